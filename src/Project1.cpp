@@ -1,0 +1,29 @@
+// Program entry: the application object and its title, the two windows, the
+// message loop until the main window closes, then the windows' teardown.
+#include "Startup.h"
+#include "Unit1.h"
+#include "forex/Settings.h"
+#include "platform/ErrorBox.h"
+#include "platform/WebEnginePane.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QStyleFactory>
+
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    // Chromium refuses to start its sandbox for root.
+    if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf8(platform::kApplicationTitle));
+    QApplication::setDesktopFileName(QStringLiteral("quorvane"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/quorvane.png")));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+
+    Startup windows(forex::BuiltInSettings(), &platform::WebEnginePane::Make);
+    windows.MainWindow()->ShowCentred();
+    return QApplication::exec();
+}

@@ -1,0 +1,17 @@
+#include "Startup.h"
+
+#include "Unit1.h"
+#include "Unit4.h"
+
+Startup::Startup(const forex::Settings& settings, const PaneFactory& makePane) {
+    formmain = new Tformmain(settings, makePane);
+    Form1 = new TForm1();
+    formmain->AttachCalculator(Form1);
+}
+
+Startup::~Startup() {
+    // Reverse order of creation. A calculator that the main window already
+    // took down with it is gone by now, and QPointer knows.
+    delete Form1.data();
+    delete formmain.data();
+}

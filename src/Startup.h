@@ -1,0 +1,27 @@
+// The start-up sequence and the teardown of the run's two windows: the main
+// window first (it becomes the application's main window), then the hidden
+// calculator window; at the end they go in the reverse order.
+#pragma once
+
+#include "forex/Settings.h"
+#include "platform/BrowserPane.h"
+
+#include <QPointer>
+
+
+#include "Unit1.h"
+
+class Startup {
+public:
+    Startup(const forex::Settings& settings, const PaneFactory& makePane);
+    ~Startup();
+    Startup(const Startup&) = delete;
+    Startup& operator=(const Startup&) = delete;
+
+    Tformmain* MainWindow() const { return formmain; }
+    TForm1* CalculatorWindow() const { return Form1; }
+
+private:
+    QPointer<Tformmain> formmain;
+    QPointer<TForm1> Form1;
+};

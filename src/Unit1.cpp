@@ -1,0 +1,216 @@
+#include "Unit1.h"
+
+#include "Unit4.h"
+#include "UiFonts.h"
+#include "forex/CurrencyCatalogue.h"
+#include "platform/ErrorBox.h"
+
+#include <QDate>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kClientWidth = 699;
+constexpr int kClientHeight = 542;
+constexpr int kListItemHeight = 13;
+
+const QColor kAppWorkspace(171, 171, 171);
+const QColor kMoneyGreen(192, 220, 192);
+
+QFrame* MakePanel(QWidget* parent, QRect geometry) {
+    auto* panel = new QFrame(parent);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(1);
+    panel->setGeometry(geometry);
+    return panel;
+}
+
+QToolButton* MakeSpeedButton(QWidget* parent, const char* caption, QRect geometry) {
+    auto* button = new QToolButton(parent);
+    button->setText(QString::fromUtf8(caption));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setGeometry(geometry);
+    return button;
+}
+
+QLabel* MakeWhiteLabel(QWidget* parent, const char* caption, QRect geometry) {
+    auto* label = new QLabel(QString::fromUtf8(caption), parent);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(palette);
+    label->setGeometry(geometry);
+    return label;
+}
+
+QListWidget* MakeListBox(QWidget* parent, QRect geometry) {
+    auto* list = new QListWidget(parent);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setUniformItemSizes(true);
+    list->setGeometry(geometry);
+    return list;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* caption, QRect geometry) {
+    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setGeometry(geometry);
+    return button;
+}
+
+QLineEdit* MakeBorderlessEdit(QWidget* parent, const char* text, QRect geometry) {
+    auto* edit = new QLineEdit(QString::fromUtf8(text), parent);
+    edit->setFrame(false);
+    edit->setGeometry(geometry);
+    return edit;
+}
+
+void FillBackground(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+// Selecting by program brings the entry into view; no handler listens to it.
+void SelectEntry(QListWidget* list, int index) {
+    list->setCurrentRow(index);
+    if (QListWidgetItem* item = list->item(index)) list->scrollToItem(item);
+}
+
+}  // namespace
+
+Tformmain::Tformmain(forex::Settings settings, const PaneFactory& makePane, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      settings_(std::move(settings)) {
+    setObjectName("formmain");
+    setWindowTitle(CaptionFor(settings_));
+    setFixedSize(kClientWidth, kClientHeight);
+    setFont(ui::WindowFont());
+    CreateControls(makePane);
+    SetTabOrder();
+    WireHandlers();
+    platform::Guard([this] { FormCreate(); });
+}
+
+Tformmain::~Tformmain() {
+    platform::Guard([this] { FormDestroy(); });
+}
+
+QString Tformmain::CaptionFor(const forex::Settings& settings) {
+    return QString::fromUtf8("Valquora1.0(MirelkoQQ：") +
+           QString::fromStdString(settings.MakerContactNumber) + ")" +
+           QString::fromStdString(settings.MakerWebHost);
+}
+
+void Tformmain::CreateControls(const PaneFactory& makePane) {
+    // Creation order matters: Panel2 comes after WebBrowser1 and so lies
+    // above it, hiding it completely when shown.
+    WebBrowser1 = makePane(PaneRole::Main, this);
+    WebBrowser1->Widget()->setGeometry(0, 48, 697, 489);
+
+    Panel1 = MakePanel(this, {0, 0, 699, 48});
+    SpeedButton1 = MakeSpeedButton(Panel1, "查询当日外汇排价", {160, 8, 153, 25});
+    SpeedButton2 = MakeSpeedButton(Panel1, "计算器", {536, 8, 153, 25});
+    SpeedButton3 = MakeSpeedButton(Panel1, "卢布等世界货币互换", {344, 8, 153, 25});
+    DateTimePicker1 = new QDateEdit(Panel1);
+    DateTimePicker1->setCalendarPopup(true);
+    DateTimePicker1->setDisplayFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
+    DateTimePicker1->setGeometry(8, 8, 145, 25);
+
+    Panel2 = MakePanel(this, {0, 48, 699, 494});
+    FillBackground(Panel2, kAppWorkspace);
+    Panel2->hide();
+    Label1 = MakeWhiteLabel(Panel2, "请在下面文本框输入金额：", {504, 12, 170, 13});
+    lbl1 = MakeWhiteLabel(Panel2, "快速定位", {11, 12, 59, 13});
+    lbl2 = MakeWhiteLabel(Panel2, "快速定位", {242, 13, 60, 13});
+
+    ListBox1 = MakeListBox(Panel2, {8, 37, 225, 244});
+    for (std::string_view entry : forex::CurrencyCatalogue()) {
+        auto* item = new QListWidgetItem(QString::fromUtf8(entry.data(), qsizetype(entry.size())));
+        item->setSizeHint({0, kListItemHeight});
+        ListBox1->addItem(item);
+    }
+
+    Button1 = MakeButton(Panel2, "选好币种点这里开始转换", {480, 67, 210, 33});
+    {
+        QPalette palette = Button1->palette();
+        palette.setColor(QPalette::ButtonText, Qt::red);
+        Button1->setPalette(palette);
+        QFont bold = Button1->font();
+        bold.setBold(true);
+        Button1->setFont(bold);
+    }
+
+    ListBox2 = MakeListBox(Panel2, {240, 37, 225, 244});
+    Edit1 = MakeBorderlessEdit(Panel2, "100", {480, 36, 209, 21});
+
+    WebBrowser2 = makePane(PaneRole::Result, Panel2);
+    WebBrowser2->Widget()->setGeometry(8, 288, 681, 201);
+
+    GroupBox1 = new QGroupBox(QString::fromUtf8("快速转换通道"), Panel2);
+    GroupBox1->setGeometry(480, 104, 209, 177);
+    FillBackground(GroupBox1, kMoneyGreen);
+    // Stacked top to bottom as 2, 4, 3, 5.
+    Button2 = MakeButton(GroupBox1, "人民币->卢布", {24, 16, 153, 33});
+    Button3 = MakeButton(GroupBox1, "人民币->美元", {24, 96, 153, 33});
+    Button4 = MakeButton(GroupBox1, "卢布->人民币", {24, 56, 153, 33});
+    Button5 = MakeButton(GroupBox1, "美元->人民币", {24, 136, 153, 33});
+
+    edt1 = MakeBorderlessEdit(Panel2, "中国", {74, 8, 160, 21});
+    edt2 = MakeBorderlessEdit(Panel2, "俄罗斯", {305, 9, 160, 21});
+}
+
+void Tformmain::SetTabOrder() {
+    const QList<QWidget*> order = {
+        WebBrowser1->Widget(), DateTimePicker1, ListBox1, Button1, ListBox2, Edit1,
+        WebBrowser2->Widget(), Button2, Button3, Button4, Button5, edt1, edt2,
+    };
+    for (qsizetype i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void Tformmain::WireHandlers() {
+    connect(SpeedButton3, &QToolButton::clicked, this,
+            [this] { platform::Guard([this] { SpeedButton3Click(); }); });
+}
+
+void Tformmain::ShowCentred() {
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    show();
+}
+
+void Tformmain::FormCreate() {
+    DateTimePicker1->setDate(QDate::currentDate());
+
+    ListBox2->clear();
+    for (int i = 0; i < ListBox1->count(); ++i) ListBox2->addItem(ListBox1->item(i)->clone());
+
+    WebBrowser1->Navigate("HTTP://" + QString::fromStdString(settings_.MakerWebHost).toUpper() +
+                          "/AD.HTML");
+    WebBrowser2->Navigate(QStringLiteral("about:blank"));
+
+    SelectEntry(ListBox1, forex::kPosYuan);
+    SelectEntry(ListBox2, forex::kPosRouble);
+}
+
+void Tformmain::FormDestroy() {
+    // A calculator embedded here goes before the main window does; a hidden
+    // one is left to the application's teardown.
+    if (Form1 && !Form1->isHidden()) delete Form1.data();
+}
+
+void Tformmain::SpeedButton3Click() { Panel2->show(); }

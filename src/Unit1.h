@@ -1,0 +1,79 @@
+// Tformmain, the main window: the toolbar, the main browser pane and the
+// converter panel that covers it when shown.
+//
+// The window owns its controls; the handlers read the controls, call the
+// window-free logic and write the results back. Every handler runs inside
+// the application's error guard.
+#pragma once
+
+#include "forex/Settings.h"
+#include "platform/BrowserPane.h"
+#include "Unit4.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QDateEdit;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QToolButton;
+
+
+class Tformmain : public QWidget {
+    Q_OBJECT
+public:
+    // Builds every control with its design settings, then runs FormCreate.
+    Tformmain(forex::Settings settings, const PaneFactory& makePane, QWidget* parent = nullptr);
+    ~Tformmain() override;
+
+    // The calculator window of the run, created after this window.
+    void AttachCalculator(TForm1* form) { Form1 = form; }
+    TForm1* Calculator() const { return Form1; }
+
+    // Centres the window on the desktop and shows it.
+    void ShowCentred();
+
+    // Controls, in creation order.
+    BrowserPane* WebBrowser1 = nullptr;
+    QFrame* Panel1 = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QToolButton* SpeedButton3 = nullptr;
+    QDateEdit* DateTimePicker1 = nullptr;
+    QFrame* Panel2 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* lbl1 = nullptr;
+    QLabel* lbl2 = nullptr;
+    QListWidget* ListBox1 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QListWidget* ListBox2 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    BrowserPane* WebBrowser2 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QPushButton* Button4 = nullptr;
+    QPushButton* Button5 = nullptr;
+    QLineEdit* edt1 = nullptr;
+    QLineEdit* edt2 = nullptr;
+
+    // Handlers.
+    void FormCreate();
+    void FormDestroy();
+    void SpeedButton3Click();
+
+    // The caption: product, maker, contact number and web host.
+    static QString CaptionFor(const forex::Settings& settings);
+
+private:
+    void CreateControls(const PaneFactory& makePane);
+    void SetTabOrder();
+    void WireHandlers();
+
+    const forex::Settings settings_;
+    QPointer<TForm1> Form1;
+};

@@ -1,0 +1,59 @@
+// The application's error box and the guard every window handler runs in.
+// Any exception that leaves a handler ends there: the message is shown in a
+// modal box titled with the application title, and the program goes on.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <utility>
+
+class QWidget;
+
+namespace platform {
+
+inline constexpr const char* kApplicationTitle = "Quorvane";
+
+// The text the box shows: the message, with "." appended when the message is
+// not empty and its last character sorts after "." (nothing follows ".", "!",
+// "-" or a blank).
+std::string ErrorBoxText(std::string message);
+
+// How a box is put on screen. Tests swap in a recorder so nothing blocks.
+struct MessageBoxRequest {
+    QWidget* owner;
+    QString title;
+    QString text;
+};
+using MessageBoxPresenter = std::function<void(const MessageBoxRequest&)>;
+
+// Swaps the presenter of the application's error box for the life of the
+// object, and puts the previous one back afterwards.
+class ScopedErrorBoxPresenter {
+public:
+    explicit ScopedErrorBoxPresenter(MessageBoxPresenter presenter);
+    ~ScopedErrorBoxPresenter();
+    ScopedErrorBoxPresenter(const ScopedErrorBoxPresenter&) = delete;
+    ScopedErrorBoxPresenter& operator=(const ScopedErrorBoxPresenter&) = delete;
+
+private:
+    MessageBoxPresenter previous_;
+};
+
+// Shows the application's error box for a message (UTF-8).
+void ShowApplicationError(const std::string& message);
+
+// Runs a handler; an exception that leaves it goes to the error box.
+template <class Handler>
+void Guard(Handler&& handler) noexcept {
+    try {
+        std::forward<Handler>(handler)();
+    } catch (const std::exception& error) {
+        ShowApplicationError(error.what());
+    } catch (...) {
+        ShowApplicationError("Unknown error");
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,107 @@
+// The real browser pane against pages served from loopback.
+#include "platform/WebEnginePane.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/QtTestMain.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+
+#include <optional>
+
+namespace {
+
+constexpr int kLoadTimeoutMs = 30000;
+
+// Evaluates an expression in the isolated world, where scripts still run
+// while the page's own are switched off, and waits for its value.
+QString Evaluate(platform::WebEnginePane& pane, const QString& expression) {
+    std::optional<QString> value;
+    pane.page()->runJavaScript(expression, QWebEngineScript::ApplicationWorld,
+                               [&](const QVariant& v) { value = v.toString(); });
+    if (!QTest::qWaitFor([&] { return value.has_value(); }, kLoadTimeoutMs)) return "<timeout>";
+    return *value;
+}
+
+bool WaitForLoad(QSignalSpy& loads) {
+    return loads.count() > 0 || loads.wait(kLoadTimeoutMs);
+}
+
+}  // namespace
+
+class WebEnginePaneTest : public QObject {
+    Q_OBJECT
+private slots:
+    void bodyWrittenBeforeTheStartDocumentLoadsIsApplied() {
+        platform::WebEnginePane pane(PaneRole::Result, nullptr);
+        QSignalSpy written(&pane, &platform::WebEnginePane::bodyWritten);
+        pane.Navigate("about:blank");
+        pane.SetBodyHtml(QString::fromUtf8("<table><tr><td>100 人民币</td></tr></table>"));
+        QVERIFY(written.wait(kLoadTimeoutMs));
+        QCOMPARE(Evaluate(pane, "document.body.innerHTML"),
+                 QString::fromUtf8("<table><tbody><tr><td>100 人民币</td></tr></tbody></table>"));
+    }
+
+    void bodyWriteKeepsTheRestOfTheDocumentAndReplacesTheBody() {
+        LoopbackHttpServer server;
+        server.SetDefaultReply(LoopbackHttpServer::HtmlReply(
+            "<html><head><title>Start</title></head><body><p>old</p></body></html>"));
+        platform::WebEnginePane pane(PaneRole::Result, nullptr);
+        QSignalSpy loads(&pane, &QWebEngineView::loadFinished);
+        pane.Navigate("http://" + server.HostAndPort() + "/start.html");
+        QVERIFY(WaitForLoad(loads));
+
+        QSignalSpy written(&pane, &platform::WebEnginePane::bodyWritten);
+        pane.SetBodyHtml("<b>first</b>");
+        pane.SetBodyHtml("<i>second</i>");
+        QTRY_COMPARE_WITH_TIMEOUT(written.count(), 2, kLoadTimeoutMs);
+        QCOMPARE(Evaluate(pane, "document.body.innerHTML"), QString("<i>second</i>"));
+        QCOMPARE(Evaluate(pane, "document.title"), QString("Start"));
+    }
+
+    void markupFromTheNetworkRunsNoScript() {
+        platform::WebEnginePane pane(PaneRole::Result, nullptr);
+        QSignalSpy written(&pane, &platform::WebEnginePane::bodyWritten);
+        pane.Navigate("about:blank");
+        const QString hostile =
+            "<img src=\"data:,x\" onerror=\"document.title='ran'\">"
+            "<svg onload=\"document.title='ran'\"></svg>"
+            "<a id=l href=\"javascript:document.title='ran'\">x</a>"
+            "\"</script><script>document.title='ran'</script>"
+            "'; document.title='ran'; '";
+        pane.SetBodyHtml(hostile);
+        QVERIFY(written.wait(kLoadTimeoutMs));
+        // Give event handlers of the written markup the chance to fire.
+        Evaluate(pane, "document.getElementById('l').click(), 'clicked'");
+        QTest::qWait(500);
+        QCOMPARE(Evaluate(pane, "document.title"), QString());
+        QVERIFY(Evaluate(pane, "document.body.innerHTML").contains("document.title='ran'"));
+        QCOMPARE(Evaluate(pane, "String(document.images.length)"), QString("1"));
+    }
+
+    void mainPaneShowsAChinesePageForAnAddressItCannotOpen() {
+        quint16 closedPort;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            closedPort = probe.serverPort();
+        }
+        const QString address = QString("http://127.0.0.1:%1/AD.HTML").arg(closedPort);
+        platform::WebEnginePane pane(PaneRole::Main, nullptr);
+        pane.Navigate(address);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            Evaluate(pane, "document.body ? document.body.innerText : ''").contains("无法打开"),
+            kLoadTimeoutMs);
+        QVERIFY(Evaluate(pane, "document.body.innerText").contains(address));
+    }
+
+    void refusesAnAddressThatIsNotOne() {
+        platform::WebEnginePane pane(PaneRole::Main, nullptr);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, pane.Navigate("http://exa mple.com/"));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, pane.Navigate(""));
+    }
+};
+
+QUORVANE_QTEST_MAIN(WebEnginePaneTest)
+#include "WebEnginePaneTest.moc"

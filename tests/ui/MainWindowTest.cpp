@@ -1,0 +1,197 @@
+// The main window really created (offscreen), with recording browser panes.
+#include "Startup.h"
+#include "Unit1.h"
+#include "Unit4.h"
+#include "forex/CurrencyCatalogue.h"
+#include "platform/ErrorBox.h"
+#include "support/FakeBrowserPane.h"
+#include "support/QtTestMain.h"
+
+#include <QDateEdit>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+forex::Settings TestSettings() {
+    forex::Settings s = forex::BuiltInSettings();
+    s.MakerWebHost = "WWW.EXAMPLE.TEST";
+    s.MakerContactNumber = "123456";
+    return s;
+}
+
+QStringList Items(const QListWidget* list) {
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+    return items;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void startState() {
+        FakePaneFactory panes;
+        Startup run(TestSettings(), panes.Factory());
+        Tformmain& w = *run.MainWindow();
+
+        QCOMPARE(w.DateTimePicker1->date(), QDate::currentDate());
+        QStringList catalogue;
+        for (std::string_view e : forex::CurrencyCatalogue())
+            catalogue << QString::fromUtf8(e.data(), qsizetype(e.size()));
+        QCOMPARE(Items(w.ListBox1), catalogue);
+        QCOMPARE(Items(w.ListBox2), catalogue);
+        QCOMPARE(w.ListBox1->currentRow(), 58);
+        QCOMPARE(w.ListBox2->currentRow(), 237);
+        QCOMPARE(w.ListBox1->selectedItems().size(), 1);
+        QCOMPARE(w.ListBox2->selectedItems().size(), 1);
+        QCOMPARE(w.Edit1->text(), QString("100"));
+        QCOMPARE(w.edt1->text(), QString::fromUtf8("中国"));
+        QCOMPARE(w.edt2->text(), QString::fromUtf8("俄罗斯"));
+        QVERIFY(w.Panel2->isHidden());
+        QVERIFY(run.CalculatorWindow()->isHidden());
+        QCOMPARE(panes.main->navigations, QStringList{"HTTP://WWW.EXAMPLE.TEST/AD.HTML"});
+        QCOMPARE(panes.result->navigations, QStringList{"about:blank"});
+        QVERIFY(panes.result->bodies.isEmpty());
+    }
+
+    void listsAreIndependentCopies() {
+        FakePaneFactory panes;
+        Startup run(TestSettings(), panes.Factory());
+        Tformmain& w = *run.MainWindow();
+        w.ListBox2->item(0)->setText("changed");
+        QCOMPARE(w.ListBox1->item(0)->text(), QString::fromUtf8("阿富汗，阿富汗尼 (AFN)"));
+    }
+
+    void caption() {
+        FakePaneFactory panes;
+        Startup run(TestSettings(), panes.Factory());
+        QCOMPARE(run.MainWindow()->windowTitle(),
+                 QString::fromUtf8("Valquora1.0(MirelkoQQ：123456)WWW.EXAMPLE.TEST"));
+        QCOMPARE(run.CalculatorWindow()->windowTitle(), QString::fromUtf8("简易计算器"));
+    }
+
+    void layoutAndStacking() {
+        FakePaneFactory panes;
+        Startup run(TestSettings(), panes.Factory());
+        Tformmain& w = *run.MainWindow();
+        QCOMPARE(w.size(), QSize(699, 542));
+        QCOMPARE(w.minimumSize(), w.maximumSize());  // not resizable
+        QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+        QCOMPARE(w.Panel1->geometry(), QRect(0, 0, 699, 48));
+        QCOMPARE(w.Panel2->geometry(), QRect(0, 48, 699, 494));
+        QCOMPARE(panes.main->geometry(), QRect(0, 48, 697, 489));
+        QCOMPARE(panes.result->parentWidget(), w.Panel2);
+        QCOMPARE(panes.result->geometry(), QRect(8, 288, 681, 201));
+        // A later sibling lies above an earlier one: Panel2 covers WebBrowser1.
+        const QObjectList& top = w.children();
+        QVERIFY(top.indexOf(w.Panel2) > top.indexOf(panes.main));
+        QCOMPARE(w.Button2->parentWidget(), w.GroupBox1);
+        QCOMPARE(w.Button4->geometry().top(), 56);
+        QCOMPARE(w.Button3->geometry().top(), 96);
+        QCOMPARE(w.GroupBox1->palette().color(QPalette::Window), QColor(192, 220, 192));
+        QCOMPARE(w.Button1->palette().color(QPalette::ButtonText), QColor(Qt::red));
+        QVERIFY(w.Button1->font().bold());
+        QCOMPARE(w.Label1->palette().color(QPalette::WindowText), QColor(Qt::white));
+        QVERIFY(!w.Edit1->hasFrame());
+        QCOMPARE(w.SpeedButton1->text(), QString::fromUtf8("查询当日外汇排价"));
+        QCOMPARE(w.SpeedButton2->text(), QString::fromUtf8("计算器"));
+        QCOMPARE(w.SpeedButton3->text(), QString::fromUtf8("卢布等世界货币互换"));
+        QCOMPARE(w.SpeedButton1->focusPolicy(), Qt::NoFocus);
+    }
+
+    void tabOrderRunsAsDesigned() {
+        FakePaneFactory panes;
+        Startup run(TestSettings(), panes.Factory());
+        Tformmain& w = *run.MainWindow();
+        w.ShowCentred();
+        w.SpeedButton3Click();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const QList<QWidget*> expected = {w.ListBox1, w.Button1, w.ListBox2, w.Edit1,
+                                          panes.result, w.Button2, w.Button3, w.Button4,
+                                          w.Button5, w.edt1, w.edt2};
+        expected.front()->setFocus();
+        for (qsizetype i = 1; i < expected.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), expected[i]);
+        }
+    }
+
+    void converterButtonShowsThePanelAndChangesNothingElse() {
+        FakePaneFactory panes;
+        Startup run(TestSettings(), panes.Factory());
+        Tformmain& w = *run.MainWindow();
+        w.ShowCentred();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(!w.Panel2->isVisible());
+        for (int press = 0; press < 2; ++press) {
+            QTest::mouseClick(w.SpeedButton3, Qt::LeftButton);
+            QVERIFY(w.Panel2->isVisible());
+            QCOMPARE(w.ListBox1->currentRow(), 58);
+            QCOMPARE(w.ListBox2->currentRow(), 237);
+            QCOMPARE(w.Edit1->text(), QString("100"));
+            QCOMPARE(panes.main->navigations.size(), 1);
+            QCOMPARE(panes.result->navigations.size(), 1);
+        }
+        // The toolbar stays visible above the panel.
+        QVERIFY(w.Panel1->isVisible());
+    }
+
+    void errorInFormCreateSkipsTheRemainingStepsAndTheWindowStillOpens() {
+        QStringList shown;
+        platform::ScopedErrorBoxPresenter capture(
+            [&](const platform::MessageBoxRequest& r) { shown << r.title + ": " + r.text; });
+        FakePaneFactory panes;
+        panes.refuseMainNavigation = true;
+        Startup run(TestSettings(), panes.Factory());
+        Tformmain& w = *run.MainWindow();
+        QCOMPARE(shown, QStringList{"Quorvane: navigation refused."});
+        // Steps 1 and 2 ran; 4 to 6 did not.
+        QCOMPARE(w.DateTimePicker1->date(), QDate::currentDate());
+        QCOMPARE(w.ListBox2->count(), 319);
+        QVERIFY(panes.result->navigations.isEmpty());
+        QCOMPARE(w.ListBox1->currentRow(), -1);
+        w.ShowCentred();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+    }
+
+    void closingTheMainWindowDestroysEachWindowOnce_data() {
+        QTest::addColumn<bool>("calculatorShowing");
+        QTest::newRow("calculator hidden") << false;
+        QTest::newRow("calculator shown inside") << true;
+    }
+
+    void closingTheMainWindowDestroysEachWindowOnce() {
+        QFETCH(bool, calculatorShowing);
+        int mainDestroyed = 0;
+        int calculatorDestroyed = 0;
+        {
+            FakePaneFactory panes;
+            Startup run(TestSettings(), panes.Factory());
+            Tformmain* w = run.MainWindow();
+            TForm1* calc = run.CalculatorWindow();
+            connect(w, &QObject::destroyed, [&] { ++mainDestroyed; });
+            connect(calc, &QObject::destroyed, [&] { ++calculatorDestroyed; });
+            w->ShowCentred();
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+            if (calculatorShowing) {
+                calc->setParent(w, calc->windowFlags() & ~Qt::Window);
+                calc->show();
+            }
+            QVERIFY(w->close());
+            QCOMPARE(mainDestroyed + calculatorDestroyed, 0);
+        }
+        QCOMPARE(mainDestroyed, 1);
+        QCOMPARE(calculatorDestroyed, 1);
+    }
+};
+
+QUORVANE_QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
