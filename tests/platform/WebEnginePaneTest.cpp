@@ -64,20 +64,21 @@ private slots:
         platform::WebEnginePane pane(PaneRole::Result, nullptr);
         QSignalSpy written(&pane, &platform::WebEnginePane::bodyWritten);
         pane.Navigate("about:blank");
+        // Each vector, if it ran, would leave its own mark on the <html> element.
         const QString hostile =
-            "<img src=\"data:,x\" onerror=\"document.title='ran'\">"
-            "<svg onload=\"document.title='ran'\"></svg>"
-            "<a id=l href=\"javascript:document.title='ran'\">x</a>"
-            "\"</script><script>document.title='ran'</script>"
-            "'; document.title='ran'; '";
+            "<img src=\"data:,x\" onerror=\"document.documentElement.dataset.img=1\">"
+            "<svg onload=\"document.documentElement.dataset.svg=1\"></svg>"
+            "<a id=l href=\"javascript:void(document.documentElement.dataset.link=1)\">x</a>"
+            "\"</script><script>document.documentElement.dataset.script=1</script>"
+            "'; document.documentElement.dataset.quote=1; '";
         pane.SetBodyHtml(hostile);
         QVERIFY(written.wait(kLoadTimeoutMs));
-        // Give event handlers of the written markup the chance to fire.
-        Evaluate(pane, "document.getElementById('l').click(), 'clicked'");
-        QTest::qWait(500);
-        QCOMPARE(Evaluate(pane, "document.title"), QString());
-        QVERIFY(Evaluate(pane, "document.body.innerHTML").contains("document.title='ran'"));
         QCOMPARE(Evaluate(pane, "String(document.images.length)"), QString("1"));
+        Evaluate(pane, "document.getElementById('l').click(), 'clicked'");
+        // Give the image's error event and the click time to fire.
+        QTest::qWait(1000);
+        QCOMPARE(Evaluate(pane, "JSON.stringify(document.documentElement.dataset)"), QString("{}"));
+        QVERIFY(Evaluate(pane, "document.body.innerHTML").contains("dataset.quote=1"));
     }
 
     void mainPaneShowsAChinesePageForAnAddressItCannotOpen() {
