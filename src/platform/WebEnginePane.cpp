@@ -31,6 +31,7 @@ void WebEnginePane::Navigate(const QString& address) {
     if (!url.isValid() || url.scheme().isEmpty())
         throw std::runtime_error("Cannot navigate to " + address.toStdString());
     documentReady_ = false;
+    requested_ = address;
     load(url);
 }
 
@@ -52,7 +53,9 @@ void WebEnginePane::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
         break;
     case QWebEngineLoadingInfo::LoadFailedStatus:
         if (role_ == PaneRole::Main) {
-            setHtml(LoadFailurePage(info.url().toString()));
+            // Name the address as it was asked for, not as Chromium spells it.
+            const bool asked = QUrl(requested_, QUrl::StrictMode) == info.url();
+            setHtml(LoadFailurePage(asked ? requested_ : info.url().toString()));
         } else {
             documentReady_ = true;  // an error document still has a body to write
             if (pendingBody_) WriteBody(*std::exchange(pendingBody_, std::nullopt));

@@ -43,6 +43,7 @@ private:
 
     PaneRole role_;
     bool documentReady_ = false;
+    QString requested_;
     std::optional<QString> pendingBody_;
 };
 

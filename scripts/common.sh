@@ -1,0 +1,48 @@
+# Shared by run.sh and test.sh: say what failed, install missing Debian
+# packages, configure and build.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+fail() {
+    echo "quorvane: $*" >&2
+    exit 1
+}
+
+# Installs the named Debian packages that are not installed yet.
+ensure_packages() {
+    local missing=()
+    local pkg
+    for pkg in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$pkg")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        command -v sudo >/dev/null 2>&1 ||
+            fail "these packages are missing and there is no sudo to install them: ${missing[*]}"
+        sudo=(sudo)
+    fi
+    command -v apt-get >/dev/null 2>&1 ||
+        fail "apt-get not found: this needs Debian 12 (or a close relative); missing: ${missing[*]}"
+    echo "quorvane: installing ${missing[*]}" >&2
+    "${sudo[@]}" apt-get update -qq || fail "apt-get update failed; is the network reachable?"
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}" || fail "could not install: ${missing[*]}"
+}
+
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-webengine-dev libgl-dev
+                libcurl4-openssl-dev fonts-noto-cjk)
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev)
+
+# configure_and_build BUILD_DIR [cmake options...]
+configure_and_build() {
+    local dir="$1"
+    shift
+    cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null ||
+        fail "cmake could not configure the build in $dir"
+    cmake --build "$dir" -j "$(nproc)" || fail "the build failed"
+}
