@@ -1,0 +1,72 @@
+#include "forex/CurrencyCatalogue.h"
+#include "forex/Quotation.h"
+#include "forex/QuickSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct DateCase {
+    const char* name;
+    unsigned year, month, day;
+    std::string query;
+};
+
+class QuotationAddress : public testing::TestWithParam<DateCase> {};
+
+TEST_P(QuotationAddress, WritesTheDateTwiceWithoutLeadingZeros) {
+    const DateCase& c = GetParam();
+    EXPECT_EQ(forex::BuildQuotationAddress("bank.example", c.year, c.month, c.day),
+              "http://bank.example/search/whpj/search.jsp?" + c.query);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, QuotationAddress,
+    testing::Values(DateCase{"May8_2009", 2009, 5, 8, "erectDate=2009-5-8&nothing=2009-5-8&pjname=0"},
+                    DateCase{"Dec31_2009", 2009, 12, 31,
+                             "erectDate=2009-12-31&nothing=2009-12-31&pjname=0"},
+                    DateCase{"Oct1_2010", 2010, 10, 1,
+                             "erectDate=2010-10-1&nothing=2010-10-1&pjname=0"},
+                    DateCase{"Year99", 99, 1, 1, "erectDate=99-1-1&nothing=99-1-1&pjname=0"}),
+    [](const testing::TestParamInfo<DateCase>& info) { return info.param.name; });
+
+std::vector<std::string> Catalogue() {
+    std::vector<std::string> entries;
+    for (std::string_view e : forex::CurrencyCatalogue()) entries.emplace_back(e);
+    return entries;
+}
+
+struct SearchCase {
+    const char* name;
+    std::string text;
+    std::optional<std::size_t> found;
+};
+
+class FindEntry : public testing::TestWithParam<SearchCase> {};
+
+TEST_P(FindEntry, FindsTheTopmostEntryContainingTheText) {
+    EXPECT_EQ(forex::FindEntry(Catalogue(), GetParam().text), GetParam().found);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Catalogue, FindEntry,
+    testing::Values(SearchCase{"Yuan", "中国", 58},
+                    SearchCase{"FirstContainingRussia", "俄罗斯", 24},
+                    SearchCase{"LowerCaseCode", "rub", 237},
+                    SearchCase{"UpperCaseCode", "RUB", 237},
+                    SearchCase{"MixedCase", "rUb)", 237},
+                    SearchCase{"DollarNotItsDuplicate", "usd", 3},
+                    SearchCase{"OneCharacter", "人", 58},
+                    SearchCase{"EveryEntryHasIt", "(", 0},
+                    SearchCase{"Blank", " ", 0},
+                    SearchCase{"QuestionMarkAsStored", "cura?o", 75},
+                    SearchCase{"FullWidthLettersKeepTheirCase", "ｒｕｂ", std::nullopt},
+                    SearchCase{"NoEntry", "zzz", std::nullopt},
+                    SearchCase{"Empty", "", std::nullopt}),
+    [](const testing::TestParamInfo<SearchCase>& info) { return info.param.name; });
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include "forex/ResultPage.h"
+#include "forex/TextCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+constexpr std::string_view kHost = "www.xe.com";
+constexpr std::string_view kDomain = "xe.com";
+
+std::string ReadData(const std::string& name) {
+    std::ifstream in(std::string(QUORVANE_TEST_DATA_DIR) + "/" + name, std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+std::string Rewrite(std::string_view body) { return forex::RewriteResultPage(body, kHost, kDomain); }
+
+std::string Without(std::string text, std::string_view piece) {
+    const auto at = text.find(piece);
+    EXPECT_NE(at, std::string::npos) << piece;
+    if (at != std::string::npos) text.erase(at, piece.size());
+    return text;
+}
+
+std::string With(std::string text, std::string_view after, std::string_view added) {
+    const auto at = text.find(after);
+    EXPECT_NE(at, std::string::npos) << after;
+    if (at != std::string::npos) text.insert(at + after.size(), added);
+    return text;
+}
+
+const std::string kGreyCell =
+    "<td colspan=3 valign=middle align=center bgcolor=#f0f0f0><font size=1>1 CNY = 4.45137 RUB "
+    "&nbsp; 1 RUB = 0.224650 CNY</font>";
+
+TEST(RewriteResultPage, CutsAndRewritesTheConverterPage) {
+    EXPECT_EQ(Rewrite(ReadData("converter-page.html")), ReadData("converter-fragment.html"));
+}
+
+TEST(RewriteResultPage, KeepsOnlyWhatLiesBetweenTheFirstTwoMarkers) {
+    const std::string page = ReadData("converter-page.html");
+    // The sample page has a third marker in its footer; a fourth changes nothing.
+    EXPECT_EQ(Rewrite(page + "<!---------->tail"), ReadData("converter-fragment.html"));
+    EXPECT_EQ(Rewrite("a<!---------->b<!---------->c<!---------->d"), "b");
+}
+
+TEST(RewriteResultPage, RemovesEveryCopyOfTheGreyCell) {
+    const std::string page = ReadData("converter-page.html");
+    const std::string withCopy =
+        With(page, "<tr><td align=right>中国 人民币</td><td></td><td align=left>俄罗斯 卢布</td></tr>\n",
+             "<tr>" + kGreyCell + " </td></tr>\n");
+    const std::string expected =
+        With(ReadData("converter-fragment.html"),
+             "<tr><td align=right>中国 人民币</td><td></td><td align=left>俄罗斯 卢布</td></tr>\n",
+             "<tr> </td></tr>\n");
+    EXPECT_EQ(Rewrite(withCopy), expected);
+}
+
+TEST(RewriteResultPage, AFragmentMissingARemovedSpanKeepsItsContent) {
+    const std::string page = ReadData("converter-page.html");
+    const std::string fragment = ReadData("converter-fragment.html");
+
+    const std::string noGreyCell = Without(page, kGreyCell);
+    EXPECT_EQ(Rewrite(noGreyCell), fragment);  // the cell was all that step removes
+
+    const std::string noScriptLink = Without(page, "<a href=\"javascript:uccPrint()\">");
+    EXPECT_EQ(Rewrite(noScriptLink),
+              With(Without(fragment, "<tr><td colspan=3 align=center></NOSCRIPT></td></tr>"),
+                   "UTC</td></tr>\n",
+                   "<tr><td colspan=3 align=center>打印本页</a><NOSCRIPT>请启用脚本</NOSCRIPT></td></tr>"));
+}
+
+TEST(RewriteResultPage, ShowsACharacterOutsideCodePage936AsAQuestionMark) {
+    // U+20A9 WON SIGN and U+1F4B0 MONEY BAG are not in code page 936; "é"
+    // and the Chinese text are.
+    const std::string page =
+        With(ReadData("converter-page.html"), "<b>445.137 RUB</b>", "₩💰é");
+    EXPECT_EQ(Rewrite(page),
+              With(ReadData("converter-fragment.html"), "<b>445.137 RUB</b>", "??é"));
+}
+
+TEST(RewriteResultPage, GivesTheEmptyTextForBodiesWithoutAResult) {
+    const std::string page = ReadData("converter-page.html");
+    const std::string cases[] = {
+        "",
+        "<html><body>no markers</body></html>",
+        "<!---------->only one marker",
+        page.substr(0, page.size() - 1) + "\xE4\xB8",      // incomplete sequence at the end
+        With(page, "<body", "\xC0\xAF"),                  // overlong
+        With(page, "<body", "\xED\xA0\x80"),              // a surrogate
+        With(page, "<body", "\xFF"),                      // never valid
+    };
+    for (const std::string& body : cases) EXPECT_EQ(Rewrite(body), "") << body.substr(0, 40);
+}
+
+TEST(RewriteResultPage, ReplacementsThatDoNotOccurChangeNothing) {
+    const std::string fragment = "<!----------><table><tr><td>1 = 2</td></tr></table><!---------->";
+    EXPECT_EQ(Rewrite(fragment), "<table><tr><td>1 = 2</td></tr></table>");
+}
+
+TEST(RewriteResultPage, UsesTheHostAndDomainItIsGiven) {
+    const std::string page =
+        "<!---------->test.example&nbsp;xe.com&nbsp;"
+        "<a href=\"http://ucc.test.example/faq.htm#midmarket\" style=\"color:#000000\">m</a>"
+        "<a href=\"http://www.xe.com/faq.htm#midmarket\" style=\"color:#000000\">n</a>"
+        "<!---------->";
+    EXPECT_EQ(forex::RewriteResultPage(page, "ucc.test.example", "test.example"),
+              "xe.com&nbsp;m</a><a href=\"http://www.xe.com/faq.htm#midmarket\" "
+              "style=\"color:#000000\">n</a>");
+}
+
+TEST(Utf8, AcceptsWellFormedAndRejectsMalformedSequences) {
+    EXPECT_TRUE(forex::IsValidUtf8(""));
+    EXPECT_TRUE(forex::IsValidUtf8("ascii 中文 \xF0\x9F\x92\xB0 \xF4\x8F\xBF\xBF"));
+    for (const char* bad : {"\x80", "\xC1\xBF", "\xE0\x9F\xBF", "\xED\xBF\xBF", "\xF0\x8F\xBF\xBF",
+                            "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xE4\xB8", "\xE4\x41\xAD"})
+        EXPECT_FALSE(forex::IsValidUtf8(bad)) << testing::PrintToString(bad);
+}
+
+}  // namespace
