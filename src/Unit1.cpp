@@ -3,6 +3,8 @@
 #include "Unit4.h"
 #include "UiFonts.h"
 #include "forex/CurrencyCatalogue.h"
+#include "forex/Quotation.h"
+#include "forex/QuickSearch.h"
 #include "platform/ErrorBox.h"
 
 #include <QDate>
@@ -17,6 +19,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -85,6 +90,16 @@ void FillBackground(QWidget* widget, const QColor& colour) {
 void SelectEntry(QListWidget* list, int index) {
     list->setCurrentRow(index);
     if (QListWidgetItem* item = list->item(index)) list->scrollToItem(item);
+}
+
+// Selects the first entry of the list that holds the typed text; when none
+// does, the selection stays as it was.
+void QuickSearch(QListWidget* list, const QString& typed) {
+    std::vector<std::string> entries;
+    entries.reserve(std::size_t(list->count()));
+    for (int i = 0; i < list->count(); ++i) entries.push_back(list->item(i)->text().toStdString());
+    if (const auto found = forex::FindEntry(entries, typed.toStdString()))
+        SelectEntry(list, static_cast<int>(*found));
 }
 
 }  // namespace
@@ -181,8 +196,15 @@ void Tformmain::SetTabOrder() {
 }
 
 void Tformmain::WireHandlers() {
-    connect(SpeedButton3, &QToolButton::clicked, this,
-            [this] { platform::Guard([this] { SpeedButton3Click(); }); });
+    // Each handler runs inside the application's error guard.
+    const auto wire = [this](auto* sender, auto signal, void (Tformmain::*handler)()) {
+        connect(sender, signal, this, [this, handler] { platform::Guard([&] { (this->*handler)(); }); });
+    };
+    wire(SpeedButton1, &QToolButton::clicked, &Tformmain::SpeedButton1Click);
+    wire(SpeedButton3, &QToolButton::clicked, &Tformmain::SpeedButton3Click);
+    // Every change of the text, each keystroke included, searches again.
+    wire(edt1, &QLineEdit::textChanged, &Tformmain::edt1Change);
+    wire(edt2, &QLineEdit::textChanged, &Tformmain::edt2Change);
 }
 
 void Tformmain::ShowCentred() {
@@ -213,4 +235,18 @@ void Tformmain::FormDestroy() {
     if (Form1 && !Form1->isHidden()) delete Form1.data();
 }
 
+void Tformmain::SpeedButton1Click() {
+    // Only the date counts; the picker's time of day is never read.
+    const QDate date = DateTimePicker1->date();
+    const std::string address =
+        forex::BuildQuotationAddress(settings_.QuotationHost, unsigned(date.year()),
+                                     unsigned(date.month()), unsigned(date.day()));
+    WebBrowser1->Navigate(QString::fromStdString(address));
+    Panel2->hide();
+}
+
 void Tformmain::SpeedButton3Click() { Panel2->show(); }
+
+void Tformmain::edt1Change() { QuickSearch(ListBox1, edt1->text()); }
+
+void Tformmain::edt2Change() { QuickSearch(ListBox2, edt2->text()); }

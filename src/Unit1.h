@@ -64,7 +64,10 @@ public:
     // Handlers.
     void FormCreate();
     void FormDestroy();
+    void SpeedButton1Click();
     void SpeedButton3Click();
+    void edt1Change();
+    void edt2Change();
 
     // The caption: product, maker, contact number and web host.
     static QString CaptionFor(const forex::Settings& settings);

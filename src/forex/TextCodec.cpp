@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <stdexcept>
+#include <vector>
 
 namespace forex {
 namespace {
@@ -98,12 +99,109 @@ bool IsValidUtf8(std::string_view bytes) {
     return true;
 }
 
+namespace {
+
+// Which characters code page 936 holds, taken once (on the first reply) from
+// iconv's own tables.
+class Cp936RoundTrip {
+public:
+    Cp936RoundTrip() : table_(0x10000, 0) {
+        // The code page's characters are what its byte sequences decode to:
+        // 0x80, and two bytes with a lead of 0x81-0xFE and a trail of
+        // 0x40-0xFE other than 0x7F. One row of trail bytes is decoded at a
+        // time; a row holding an unassigned sequence goes one by one.
+        Converter toUtf8("UTF-8", "CP936");
+        const auto keep = [&](std::string_view utf8) {
+            for (std::size_t at = 0; at < utf8.size();) {
+                std::size_t length = 0;
+                const char32_t c = DecodeUtf8(utf8, at, length);
+                if (c >= 0x80 && c < 0x10000) table_[c] = static_cast<char16_t>(c);
+                at += length;
+            }
+        };
+        const auto decode = [&](const std::string& bytes) {
+            try {
+                keep(toUtf8.Convert(bytes, nullptr));
+                return true;
+            } catch (const std::runtime_error&) {
+                return false;
+            }
+        };
+        decode(std::string(1, '\x80'));
+        for (int lead = 0x81; lead <= 0xFE; ++lead) {
+            std::string row;
+            for (int trail = 0x40; trail <= 0xFE; ++trail) {
+                if (trail == 0x7F) continue;
+                row += char(lead);
+                row += char(trail);
+            }
+            if (decode(row)) continue;
+            for (std::size_t at = 0; at < row.size(); at += 2) decode(row.substr(at, 2));
+        }
+    }
+
+    bool Holds(char32_t c) const { return c < 0x10000 && table_[c] == c; }
+
+    static std::string EncodeUtf8(char32_t c) {
+        std::string out;
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+        return out;
+    }
+
+    // Decodes the valid sequence at `at`; `length` receives its byte count.
+    static char32_t DecodeUtf8(std::string_view s, std::size_t at, std::size_t& length) {
+        const auto b = [&](std::size_t k) { return char32_t(static_cast<unsigned char>(s[at + k])); };
+        length = SequenceLength(static_cast<unsigned char>(s[at]));
+        switch (length) {
+        case 1: return b(0);
+        case 2: return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
+        case 3: return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+        default:
+            return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) |
+                   (b(3) & 0x3F);
+        }
+    }
+
+private:
+    std::vector<char16_t> table_;
+};
+
+}  // namespace
+
 std::string Cp936View(std::string_view utf8) {
-    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; }))
-        return std::string(utf8);  // ASCII is the same in both
-    Converter toCp936("CP936", "UTF-8");
-    Converter toUtf8("UTF-8", "CP936");
-    return toUtf8.Convert(toCp936.Convert(utf8, "?"), nullptr);
+    static const Cp936RoundTrip roundTrip;
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        // Copy the ASCII run as it is; the code page holds ASCII unchanged.
+        const std::size_t run = i;
+        while (i < utf8.size() && (static_cast<unsigned char>(utf8[i]) & 0x80) == 0) ++i;
+        out.append(utf8.substr(run, i - run));
+        if (i == utf8.size()) break;
+        std::size_t length = 0;
+        const char32_t c = Cp936RoundTrip::DecodeUtf8(utf8, i, length);
+        if (roundTrip.Holds(c))
+            out.append(utf8.substr(i, length));
+        else
+            out += '?';
+        i += length;
+    }
+    return out;
 }
 
 }  // namespace forex

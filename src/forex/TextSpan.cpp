@@ -1,18 +1,43 @@
 #include "forex/TextSpan.h"
 
+#include <array>
 #include <optional>
 #include <vector>
 
 namespace forex {
 namespace {
 
-// Finds every non-overlapping occurrence of a pattern from the left, in
-// linear time whatever the pattern (Knuth-Morris-Pratt), calling
-// onMatch(position) for each.
+// Patterns up to this length are searched with Boyer-Moore-Horspool, which
+// skips ahead by up to the pattern's length and is at most this many times
+// linear; longer ones (a span taken from the text can be any length) use
+// Knuth-Morris-Pratt, linear whatever the pattern.
+constexpr std::size_t kShortPattern = 64;
+
+// Calls onMatch(position) for non-overlapping occurrences of a pattern,
+// found from the left from `from` on, until it returns false; the scan goes
+// on right after each occurrence.
 template <class OnMatch>
-void ForEachOccurrence(std::string_view text, std::string_view pattern, OnMatch onMatch) {
+void ScanOccurrences(std::string_view text, std::string_view pattern, std::size_t from,
+                     OnMatch onMatch) {
     const std::size_t m = pattern.size();
-    if (m == 0 || text.size() < m) return;
+    if (m == 0 || from > text.size() || text.size() - from < m) return;
+    if (m <= kShortPattern) {
+        std::array<std::size_t, 256> skip;
+        skip.fill(m);
+        for (std::size_t i = 0; i + 1 < m; ++i) skip[static_cast<unsigned char>(pattern[i])] = m - 1 - i;
+        const char last = pattern[m - 1];
+        std::size_t at = from;
+        while (at + m <= text.size()) {
+            const char c = text[at + m - 1];
+            if (c == last && text.compare(at, m - 1, pattern, 0, m - 1) == 0) {
+                if (!onMatch(at)) return;
+                at += m;
+            } else {
+                at += skip[static_cast<unsigned char>(c)];
+            }
+        }
+        return;
+    }
     std::vector<std::size_t> border(m, 0);
     for (std::size_t i = 1, k = 0; i < m; ++i) {
         while (k > 0 && pattern[i] != pattern[k]) k = border[k - 1];
@@ -20,28 +45,46 @@ void ForEachOccurrence(std::string_view text, std::string_view pattern, OnMatch 
         border[i] = k;
     }
     std::size_t k = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = from; i < text.size(); ++i) {
         while (k > 0 && text[i] != pattern[k]) k = border[k - 1];
         if (text[i] == pattern[k]) ++k;
         if (k == m) {
-            onMatch(i + 1 - m);
-            k = 0;  // scanning goes on right after the occurrence
+            if (!onMatch(i + 1 - m)) return;
+            k = 0;
         }
     }
 }
 
+std::size_t Find(std::string_view text, std::string_view pattern, std::size_t from = 0) {
+    std::size_t found = std::string_view::npos;
+    ScanOccurrences(text, pattern, from, [&](std::size_t at) {
+        found = at;
+        return false;
+    });
+    return found;
+}
+
 // Rebuilds the text with each occurrence replaced, copying every byte once.
-std::string Substitute(std::string_view text, std::string_view from, std::string_view to) {
-    std::string out;
-    out.reserve(text.size());
+void Substitute(std::string_view text, std::string_view from, std::string_view to,
+                std::string& out) {
+    out.clear();
+    std::size_t size = text.size();
+    if (to.size() > from.size()) {
+        // Growing text: count first, so the buffer is sized once.
+        ScanOccurrences(text, from, 0, [&](std::size_t) {
+            size += to.size() - from.size();
+            return true;
+        });
+    }
+    out.reserve(size);
     std::size_t copied = 0;
-    ForEachOccurrence(text, from, [&](std::size_t at) {
+    ScanOccurrences(text, from, 0, [&](std::size_t at) {
         out.append(text.substr(copied, at - copied));
         out.append(to);
         copied = at + from.size();
+        return true;
     });
     out.append(text.substr(copied));
-    return out;
 }
 
 struct Markers {
@@ -52,11 +95,11 @@ struct Markers {
 std::optional<Markers> FindMarkers(std::string_view text, std::string_view startMarker,
                                    std::string_view endMarker) {
     if (startMarker.empty() || endMarker.empty()) return std::nullopt;
-    const std::size_t p = text.find(startMarker);
+    const std::size_t p = Find(text, startMarker);
     if (p == std::string_view::npos) return std::nullopt;
     // The tail starts one byte after the start marker begins; in valid UTF-8
     // no marker can begin inside the start marker's first character.
-    const std::size_t e = text.find(endMarker, p + 1);
+    const std::size_t e = Find(text, endMarker, p + 1);
     if (e == std::string_view::npos) return std::nullopt;
     return Markers{p, e};
 }
@@ -72,15 +115,32 @@ std::string ExtractBetween(std::string_view text, std::string_view startMarker,
     return std::string(text.substr(from, found->end - from));
 }
 
+void RemoveSpanInto(std::string_view text, std::string_view startMarker,
+                    std::string_view endMarker, std::string& out) {
+    const auto found = FindMarkers(text, startMarker, endMarker);
+    if (!found) {
+        out.assign(text);
+        return;
+    }
+    Substitute(text, text.substr(found->start, found->end - found->start), {}, out);
+}
+
+void ReplaceAllInto(std::string_view text, std::string_view from, std::string_view to,
+                    std::string& out) {
+    Substitute(text, from, to, out);
+}
+
 std::string RemoveSpan(std::string_view text, std::string_view startMarker,
                        std::string_view endMarker) {
-    const auto found = FindMarkers(text, startMarker, endMarker);
-    if (!found) return std::string(text);
-    return Substitute(text, text.substr(found->start, found->end - found->start), {});
+    std::string out;
+    RemoveSpanInto(text, startMarker, endMarker, out);
+    return out;
 }
 
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
-    return Substitute(text, from, to);
+    std::string out;
+    ReplaceAllInto(text, from, to, out);
+    return out;
 }
 
 }  // namespace forex

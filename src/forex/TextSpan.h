@@ -26,4 +26,11 @@ std::string RemoveSpan(std::string_view text, std::string_view startMarker,
 // replaced by `to`. An empty `from` changes nothing.
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
 
+// The same two, writing into `out`, whose capacity is reused; `out` must not
+// be the text itself.
+void RemoveSpanInto(std::string_view text, std::string_view startMarker,
+                    std::string_view endMarker, std::string& out);
+void ReplaceAllInto(std::string_view text, std::string_view from, std::string_view to,
+                    std::string& out);
+
 }  // namespace forex

@@ -144,6 +144,78 @@ private slots:
         QVERIFY(w.Panel1->isVisible());
     }
 
+    void quotationButtonLoadsThePageAndReturnsToTheBrowserView() {
+        FakePaneFactory panes;
+        forex::Settings settings = TestSettings();
+        settings.QuotationHost = "bank.example";
+        Startup run(settings, panes.Factory());
+        Tformmain& w = *run.MainWindow();
+        w.ShowCentred();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.DateTimePicker1->setDate(QDate(2010, 10, 1));
+        QTest::mouseClick(w.SpeedButton3, Qt::LeftButton);
+        w.ListBox1->setCurrentRow(7);
+        w.Edit1->setText("250");
+
+        const QString address =
+            "http://bank.example/search/whpj/search.jsp?erectDate=2010-10-1&nothing=2010-10-1&pjname=0";
+        QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+        QCOMPARE(panes.main->navigations.last(), address);
+        QVERIFY(w.Panel2->isHidden());
+        QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);  // in the browser view: loads again
+        QCOMPARE(panes.main->navigations.mid(1), QStringList({address, address}));
+
+        // The converter panel comes back as it was left.
+        QTest::mouseClick(w.SpeedButton3, Qt::LeftButton);
+        QCOMPARE(w.ListBox1->currentRow(), 7);
+        QCOMPARE(w.Edit1->text(), QString("250"));
+    }
+
+    void refusedQuotationNavigationKeepsTheConverterView() {
+        QStringList shown;
+        platform::ScopedErrorBoxPresenter capture(
+            [&](const platform::MessageBoxRequest& r) { shown << r.text; });
+        FakePaneFactory panes;
+        Startup run(TestSettings(), panes.Factory());
+        Tformmain& w = *run.MainWindow();
+        w.ShowCentred();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::mouseClick(w.SpeedButton3, Qt::LeftButton);
+        panes.main->refuseNavigation = true;
+        QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+        QCOMPARE(shown, QStringList{"navigation refused."});
+        QVERIFY(w.Panel2->isVisible());
+    }
+
+    void typingInAQuickSearchFieldSelectsTheFirstMatch() {
+        FakePaneFactory panes;
+        Startup run(TestSettings(), panes.Factory());
+        Tformmain& w = *run.MainWindow();
+        w.ShowCentred();
+        w.SpeedButton3Click();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+
+        // Every keystroke searches: "r" alone already finds an entry.
+        w.edt2->clear();
+        QCOMPARE(w.ListBox2->currentRow(), 237);  // emptying the field selects nothing new
+        QTest::keyClicks(w.edt2, "r");
+        const int afterR = w.ListBox2->currentRow();
+        QVERIFY(afterR != 237);
+        QTest::keyClicks(w.edt2, "ub");
+        QCOMPARE(w.ListBox2->currentRow(), 237);
+        QVERIFY(w.ListBox2->visualItemRect(w.ListBox2->currentItem()).intersects(
+            w.ListBox2->viewport()->rect()));
+
+        w.edt1->selectAll();
+        QTest::keyClicks(w.edt1, "usd");
+        QCOMPARE(w.ListBox1->currentRow(), 3);
+        QTest::keyClicks(w.edt1, "zz");  // no entry holds "usdzz": selection stays
+        QCOMPARE(w.ListBox1->currentRow(), 3);
+        w.edt1->setText(QString::fromUtf8("俄罗斯"));
+        QCOMPARE(w.ListBox1->currentRow(), 24);
+        QCOMPARE(w.ListBox2->currentRow(), 237);  // each field searches its own list
+    }
+
     void errorInFormCreateSkipsTheRemainingStepsAndTheWindowStillOpens() {
         QStringList shown;
         platform::ScopedErrorBoxPresenter capture(
