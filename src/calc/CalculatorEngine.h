@@ -1,0 +1,80 @@
+// The calculator's keys as operations on one CalculatorState.
+//
+// The engine speaks only through two outlets: the display text and a modal
+// error box. Two keys press others inline: a digit or point after a result
+// presses C, and an operator after a typed second operand presses "=". The
+// window routes those through its own C and = buttons; without a window
+// they call PressClear and PressEquals directly.
+//
+// A text that cannot be read raises ConversionError and a result beyond the
+// double range raises OverflowError; the operation stops at that step and
+// keeps the steps already done.
+#pragma once
+
+#include "calc/CalculatorState.h"
+
+#include <functional>
+#include <string>
+
+namespace calc {
+
+class CalculatorEngine {
+public:
+    using DisplayOutlet = std::function<void(const std::string& displayText)>;
+    using ErrorBoxOutlet = std::function<void(const std::string& message)>;
+
+    static constexpr const char* kPiText = "3.1415926535897932384626433832795";
+    static constexpr std::size_t kDisplayWidth = 26;
+
+    CalculatorEngine(CalculatorState& state, DisplayOutlet display, ErrorBoxOutlet errorBox,
+                     std::string decimalSeparator = ".");
+
+    // How the engine presses C and "=" of its own accord.
+    void SetNestedPresses(std::function<void()> clearKey, std::function<void()> equalsKey);
+
+    const CalculatorState& State() const { return state_; }
+    const std::string& DecimalSeparator() const { return separator_; }
+
+    // Keys.
+    void PressDigit(int digit);
+    void PressPoint();
+    void PressOperator(int operation);  // 1 add, 2 subtract, 3 multiply, 4 divide
+    void PressEquals();
+    void PressClear();
+    void PressClearEntry();
+    void PressBackspace();
+    void PressSign();
+    void PressPi();
+
+    // One-operand function keys.
+    void PressSquareRoot();
+    void PressSquare();
+    void PressCube();
+    void PressReciprocal();
+    void PressFactorial();
+    void PressSin();
+    void PressCos();
+    void PressTan();
+
+    // Shared steps.
+    void ShowValue();
+    void EnterDigit(int number);  // 0 to 9, or 10 for the point
+    void CommitUnaryResult();
+    void ShowErrorBox(const std::string& message);
+    std::string FormatNumber(double value) const;
+    double ParseNumber(const std::string& text) const;
+
+private:
+    // Runs the refusal test of a one-operand key, then stores its result.
+    template <class Refusal, class Compute>
+    void UnaryKey(Refusal refusal, Compute compute);
+
+    CalculatorState& state_;
+    DisplayOutlet display_;
+    ErrorBoxOutlet errorBox_;
+    std::string separator_;
+    std::function<void()> clearKey_;
+    std::function<void()> equalsKey_;
+};
+
+}  // namespace calc
