@@ -1,12 +1,24 @@
 #!/usr/bin/env bash
-# Builds Quorvane with its tests and runs every test, headless. Installs what
-# it needs on Debian 12. Exits non-zero when any test fails.
+# Builds Quorvane with its tests and runs every test, headless: once as
+# shipped, once built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what it needs on Debian 12. Exits non-zero when any test fails.
 source "$(dirname "$0")/common.sh"
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-configure_and_build "$ROOT/build-tests" -DQUORVANE_TESTS=ON
-
-cd "$ROOT/build-tests"
 # The window tests need no display: they run on Qt's offscreen platform.
 unset DISPLAY WAYLAND_DISPLAY
-ctest --output-on-failure --timeout 600 -j 2
+
+status=0
+run_suite() {
+    local dir="$1"
+    shift
+    echo "== $(basename "$dir"): building" >&2
+    configure_and_build "$dir" -DQUORVANE_TESTS=ON "$@"
+    echo "== $(basename "$dir"): testing" >&2
+    (cd "$dir" && ctest --output-on-failure --timeout 600 -j 2) || status=1
+}
+
+run_suite "$ROOT/build-tests"
+run_suite "$ROOT/build-sanitize" -DQUORVANE_SANITIZE=ON -DQUORVANE_BENCHMARKS=OFF \
+    -DCMAKE_BUILD_TYPE=Debug
+exit "$status"
