@@ -1,0 +1,42 @@
+#include "forex/Conversion.h"
+
+#include "forex/TextSpan.h"
+
+namespace forex {
+
+std::string EntryCode(std::string_view entry) { return ExtractBetween(entry, "(", ")"); }
+
+std::string PercentEncode(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                                (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' ||
+                                byte == '_' || byte == '~';
+        if (unreserved) {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0F];
+        }
+    }
+    return out;
+}
+
+std::string BuildConversionAddress(std::string_view converterHost, std::string_view amount,
+                                   std::string_view sourceCode, std::string_view targetCode) {
+    std::string address = "http://";
+    address += converterHost;
+    address += "/ucc/convert.cgi?template=zh&Amount=";
+    address += PercentEncode(amount);
+    address += "&From=";
+    address += sourceCode;
+    address += "&To=";
+    address += targetCode;
+    return address;
+}
+
+}  // namespace forex

@@ -1,0 +1,225 @@
+#include "platform/CurlHttpClient.h"
+
+#include <curl/curl.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+namespace platform {
+namespace {
+
+constexpr const char* kClosedGracefully = "Connection Closed Gracefully.";
+constexpr const char* kLineTooLong = "Max line length exceeded.";
+// No errno stands for a name that cannot be resolved; this is the number
+// users of the converter have always seen for it.
+constexpr long kHostNotFound = 11001;
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        char a = text[i], b = prefix[i];
+        if (a >= 'A' && a <= 'Z') a = char(a - 'A' + 'a');
+        if (b >= 'A' && b <= 'Z') b = char(b - 'A' + 'a');
+        if (a != b) return false;
+    }
+    return true;
+}
+
+std::string_view TrimLineEnd(std::string_view line) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    return line;
+}
+
+// What one transfer has seen of the reply.
+struct Transfer {
+    std::size_t maxBody = 0;
+    std::string body;
+    std::string statusLine;
+    bool headersDone = false;
+    bool chunked = false;
+    bool location = false;
+    bool lineTooLong = false;
+    bool bodyTooLarge = false;
+    bool refusedStatus = false;  // a non-2xx or redirecting reply, stopped after its headers
+};
+
+bool Is2xx(std::string_view statusLine) {
+    // "HTTP/1.1 200 OK": the code follows the first blank.
+    const std::size_t blank = statusLine.find(' ');
+    if (blank == std::string_view::npos || statusLine.size() < blank + 4) return false;
+    return statusLine[blank + 1] == '2' && statusLine[blank + 2] >= '0' &&
+           statusLine[blank + 2] <= '9' && statusLine[blank + 3] >= '0' &&
+           statusLine[blank + 3] <= '9';
+}
+
+std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& t = *static_cast<Transfer*>(user);
+    const std::size_t length = size * count;
+    const std::string_view line = TrimLineEnd(std::string_view(data, length));
+    if (line.size() > CurlHttpClient::kMaxLineLength) {
+        t.lineTooLong = true;
+        return 0;
+    }
+    if (StartsWithNoCase(line, "HTTP/")) {
+        // A new status line (after an interim 1xx reply) starts the headers afresh.
+        t.statusLine = std::string(line);
+        t.headersDone = t.chunked = t.location = false;
+    } else if (line.empty()) {
+        t.headersDone = true;
+        const bool interim = t.statusLine.size() > 9 && t.statusLine[9] == '1';
+        if (!interim && (!Is2xx(t.statusLine) || t.location)) {
+            t.refusedStatus = true;
+            return 0;  // nothing of such a reply is used
+        }
+    } else if (StartsWithNoCase(line, "Location:")) {
+        t.location = true;
+    } else if (StartsWithNoCase(line, "Transfer-Encoding:") &&
+               std::string_view(line).find("chunked") != std::string_view::npos) {
+        t.chunked = true;
+    }
+    return length;
+}
+
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& t = *static_cast<Transfer*>(user);
+    const std::size_t length = size * count;
+    if (t.body.size() + length > t.maxBody) {
+        t.bodyTooLarge = true;
+        return 0;
+    }
+    t.body.append(data, length);
+    return length;
+}
+
+[[noreturn]] void ThrowSocketError(long errorNumber) {
+    throw HttpError("Socket Error # " + std::to_string(errorNumber) + "\n" +
+                    SocketErrorMessage(errorNumber));
+}
+
+long Seconds(std::chrono::milliseconds ms) { return long((ms.count() + 999) / 1000); }
+
+}  // namespace
+
+std::string SocketErrorMessage(long errorNumber) {
+    switch (errorNumber) {
+    case kHostNotFound: return "Host not found.";
+    case ECONNREFUSED: return "Connection refused.";
+    case ECONNRESET: return "Connection reset by peer.";
+    case ECONNABORTED: return "Software caused connection abort.";
+    case ETIMEDOUT: return "Connection timed out.";
+    case ENETUNREACH: return "Network is unreachable.";
+    case EHOSTUNREACH: return "No route to host.";
+    case ENETDOWN: return "Network is down.";
+    case EPIPE: return "Broken pipe.";
+    default: return std::string(std::strerror(int(errorNumber))) + ".";
+    }
+}
+
+void CurlHttpClient::GlobalInit() {
+    static const bool done = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    (void)done;
+}
+
+CurlHttpClient::CurlHttpClient(Limits limits) : handle_(nullptr), limits_(limits) {
+    GlobalInit();
+    handle_ = curl_easy_init();
+    if (!handle_) throw HttpError("The HTTP client could not be started.");
+    curl_easy_setopt(handle_, CURLOPT_COOKIEFILE, "");  // cookies in memory for the run
+    curl_easy_setopt(handle_, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle_, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(handle_, CURLOPT_PROXY, "");  // never a proxy, whatever the environment says
+    curl_easy_setopt(handle_, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(handle_, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle_, CURLOPT_CONNECTTIMEOUT_MS, long(limits_.connect.count()));
+    curl_easy_setopt(handle_, CURLOPT_TIMEOUT_MS, long(limits_.total.count()));
+    curl_easy_setopt(handle_, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits_.maxBodyBytes));
+    curl_easy_setopt(handle_, CURLOPT_HEADERFUNCTION, &OnHeader);
+    curl_easy_setopt(handle_, CURLOPT_WRITEFUNCTION, &OnBody);
+}
+
+CurlHttpClient::~CurlHttpClient() { curl_easy_cleanup(handle_); }
+
+std::string CurlHttpClient::Get(const std::string& address) {
+    // Host names the server as the address does, with a port only when it
+    // is not the scheme's own.
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), &curl_url_cleanup);
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK)
+        throw HttpError("Invalid address: " + address);
+    char* hostPart = nullptr;
+    char* portPart = nullptr;
+    curl_url_get(url.get(), CURLUPART_HOST, &hostPart, 0);
+    curl_url_get(url.get(), CURLUPART_PORT, &portPart, 0);
+    std::string host = hostPart ? hostPart : "";
+    if (portPart) host += std::string(":") + portPart;
+    curl_free(hostPart);
+    curl_free(portPart);
+
+    struct HeaderList {
+        curl_slist* list = nullptr;
+        ~HeaderList() { curl_slist_free_all(list); }
+        void Add(const std::string& field) { list = curl_slist_append(list, field.c_str()); }
+    } headers;
+    headers.Add("Content-Type: text/html");
+    headers.Add("Host: " + host);
+    headers.Add("Accept: text/html, */*");
+    headers.Add("User-Agent: Mozilla/3.0 (compatible; Indy Library)");
+
+    Transfer transfer;
+    transfer.maxBody = limits_.maxBodyBytes;
+    curl_easy_setopt(handle_, CURLOPT_URL, address.c_str());
+    curl_easy_setopt(handle_, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(handle_, CURLOPT_HTTPHEADER, headers.list);
+    curl_easy_setopt(handle_, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(handle_, CURLOPT_WRITEDATA, &transfer);
+    const CURLcode rc = curl_easy_perform(handle_);
+    curl_easy_setopt(handle_, CURLOPT_HTTPHEADER, nullptr);
+
+    if (transfer.lineTooLong) throw HttpError(kLineTooLong);
+    if (transfer.refusedStatus) throw HttpError(transfer.statusLine);
+    if (transfer.bodyTooLarge || rc == CURLE_FILESIZE_EXCEEDED)
+        throw HttpError("换算服务的回复超过 " + std::to_string(limits_.maxBodyBytes >> 20) +
+                        " MiB，已停止接收");
+
+    switch (rc) {
+    case CURLE_OK:
+        break;
+    case CURLE_PARTIAL_FILE:
+        // A Content-Length body that ends early is used as far as it came;
+        // a chunked one is cut off.
+        if (transfer.chunked) throw HttpError(kClosedGracefully);
+        break;
+    case CURLE_OUT_OF_MEMORY:
+        // curl refuses a header line of 100 KiB and more before we see it.
+        if (!transfer.headersDone) throw HttpError(kLineTooLong);
+        throw HttpError(curl_easy_strerror(rc));
+    case CURLE_COULDNT_RESOLVE_HOST:
+        ThrowSocketError(kHostNotFound);
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR: {
+        long errorNumber = 0;
+        curl_easy_getinfo(handle_, CURLINFO_OS_ERRNO, &errorNumber);
+        if (errorNumber != 0) ThrowSocketError(errorNumber);
+        throw HttpError(kClosedGracefully);
+    }
+    case CURLE_GOT_NOTHING:
+        throw HttpError(kClosedGracefully);
+    case CURLE_OPERATION_TIMEDOUT: {
+        curl_off_t connected = 0;
+        curl_easy_getinfo(handle_, CURLINFO_CONNECT_TIME_T, &connected);
+        if (connected == 0)
+            throw HttpError("连接换算服务超时（" + std::to_string(Seconds(limits_.connect)) + " 秒）");
+        throw HttpError("换算服务在 " + std::to_string(Seconds(limits_.total)) +
+                        " 秒内没有完成回复");
+    }
+    default:
+        throw HttpError(curl_easy_strerror(rc));
+    }
+    if (!transfer.headersDone) throw HttpError(kClosedGracefully);  // headers cut off
+    if (!Is2xx(transfer.statusLine) || transfer.location) throw HttpError(transfer.statusLine);
+    return std::move(transfer.body);
+}
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+// HttpClient on libcurl: one easy handle for the client's life, so cookies
+// the service sets stay in memory and go back on later requests, and the
+// connection may be reused.
+//
+// The request is an HTTP/1.1 GET with exactly the header fields Content-Type,
+// Host, Accept and User-Agent (and Cookie once set); no proxy, no redirect
+// followed. Every outcome but a complete 2xx reply is an HttpError: a socket
+// error ("Socket Error # n" and its text on a second line), a reply cut off
+// ("Connection Closed Gracefully."), the status line of any other status or
+// of a reply with a Location field, an over-long line ("Max line length
+// exceeded."), and the bounds on connecting, on the whole request and on the
+// body size.
+//
+// One thread at a time may call Get.
+#pragma once
+
+#include "platform/HttpClient.h"
+
+#include <chrono>
+#include <cstddef>
+
+using CURL = void;
+
+namespace platform {
+
+// The bounds of one request.
+struct HttpLimits {
+    std::chrono::milliseconds connect{15000};
+    std::chrono::milliseconds total{60000};
+    std::size_t maxBodyBytes = std::size_t(32) << 20;
+};
+
+class CurlHttpClient final : public HttpClient {
+public:
+    using Limits = HttpLimits;
+
+    // Call once before any thread starts (the program entry and test mains do).
+    static void GlobalInit();
+
+    explicit CurlHttpClient(Limits limits = {});
+    ~CurlHttpClient() override;
+    CurlHttpClient(const CurlHttpClient&) = delete;
+    CurlHttpClient& operator=(const CurlHttpClient&) = delete;
+
+    std::string Get(const std::string& address) override;
+
+    static constexpr std::size_t kMaxLineLength = 16384;
+
+private:
+    CURL* handle_;
+    Limits limits_;
+};
+
+// The text of a socket error number, as the user sees it.
+std::string SocketErrorMessage(long errorNumber);
+
+}  // namespace platform

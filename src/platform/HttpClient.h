@@ -1,0 +1,18 @@
+// The converter's one HTTP GET: the body bytes of a 2xx reply, or an
+// HttpError whose what() is the message the user sees.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+class HttpError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class HttpClient {
+public:
+    virtual ~HttpClient() = default;
+    // Blocks until the reply is complete or the request has failed.
+    virtual std::string Get(const std::string& address) = 0;
+};

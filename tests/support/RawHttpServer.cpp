@@ -1,0 +1,109 @@
+#include "support/RawHttpServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+
+RawHttpServer::RawHttpServer() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener_, 16) != 0)
+        throw std::runtime_error("raw server cannot listen");
+    socklen_t length = sizeof address;
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    default_ = Ok("<html><body>ok</body></html>");
+    acceptor_ = std::thread([this] { Serve(); });
+}
+
+RawHttpServer::~RawHttpServer() {
+    stopping_ = true;
+    acceptor_.join();
+    for (std::thread& worker : workers_) worker.join();
+    ::close(listener_);
+}
+
+RawHttpServer::Reply RawHttpServer::Ok(const std::string& body, const std::string& extraHeaders) {
+    return Reply{"HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n" + extraHeaders +
+                     "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body,
+                 false, false};
+}
+
+void RawHttpServer::SetDefaultReply(Reply reply) {
+    std::lock_guard lock(mutex_);
+    default_ = std::move(reply);
+}
+
+void RawHttpServer::Queue(Reply reply) {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(reply));
+}
+
+std::vector<std::string> RawHttpServer::Requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+RawHttpServer::Reply RawHttpServer::NextReply() {
+    std::lock_guard lock(mutex_);
+    if (queue_.empty()) return default_;
+    Reply reply = std::move(queue_.front());
+    queue_.pop_front();
+    return reply;
+}
+
+void RawHttpServer::Serve() {
+    while (!stopping_) {
+        pollfd p{listener_, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) continue;
+        ++connections_;
+        workers_.emplace_back([this, fd] { ServeConnection(fd); });
+    }
+}
+
+void RawHttpServer::ServeConnection(int fd) {
+    std::string pending;
+    char buffer[4096];
+    while (!stopping_) {
+        // Read one request: everything up to the blank line (a GET has no body).
+        std::size_t end;
+        while ((end = pending.find("\r\n\r\n")) == std::string::npos && !stopping_) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                ::close(fd);
+                return;
+            }
+            pending.append(buffer, std::size_t(n));
+        }
+        if (stopping_) break;
+        {
+            std::lock_guard lock(mutex_);
+            requests_.push_back(pending.substr(0, end + 4));
+        }
+        pending.erase(0, end + 4);
+        const Reply reply = NextReply();
+        if (reply.silent) {
+            while (!stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            break;
+        }
+        for (std::size_t sent = 0; sent < reply.bytes.size();) {
+            const ssize_t n = ::send(fd, reply.bytes.data() + sent, reply.bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) break;
+            sent += std::size_t(n);
+        }
+        if (reply.close) break;
+    }
+    ::close(fd);
+}

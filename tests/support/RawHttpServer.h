@@ -1,0 +1,59 @@
+// A scripted server on 127.0.0.1 for the HTTP client's tests, on a thread
+// of its own so a blocking client can talk to it. Each request is recorded
+// byte for byte and answered with the next scripted reply (or the default
+// one); a reply says whether the connection then closes, and may instead
+// hold the connection open without answering.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class RawHttpServer {
+public:
+    struct Reply {
+        std::string bytes;
+        bool close = true;     // close the connection after sending
+        bool silent = false;   // accept the request and never answer
+    };
+
+    RawHttpServer();
+    ~RawHttpServer();
+    RawHttpServer(const RawHttpServer&) = delete;
+    RawHttpServer& operator=(const RawHttpServer&) = delete;
+
+    std::uint16_t Port() const { return port_; }
+    std::string HostAndPort() const { return "127.0.0.1:" + std::to_string(port_); }
+    std::string Url(const std::string& pathAndQuery) const {
+        return "http://" + HostAndPort() + pathAndQuery;
+    }
+
+    void SetDefaultReply(Reply reply);
+    void Queue(Reply reply);
+    std::vector<std::string> Requests() const;
+    int Connections() const { return connections_; }
+
+    // A 200 reply with a Content-Length body, the connection kept open.
+    static Reply Ok(const std::string& body, const std::string& extraHeaders = "");
+
+private:
+    void Serve();
+    void ServeConnection(int fd);
+    Reply NextReply();
+
+    int listener_ = -1;
+    std::uint16_t port_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::atomic<int> connections_{0};
+    mutable std::mutex mutex_;
+    std::deque<Reply> queue_;
+    Reply default_;
+    std::vector<std::string> requests_;
+    std::vector<std::thread> workers_;
+    std::thread acceptor_;
+};
