@@ -3,6 +3,7 @@
 #include "Startup.h"
 #include "Unit1.h"
 #include "forex/Settings.h"
+#include "platform/CurlHttpClient.h"
 #include "platform/ErrorBox.h"
 #include "platform/WebEnginePane.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     // Chromium refuses to start its sandbox for root.
     if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    platform::CurlHttpClient::GlobalInit();  // before any thread starts
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(platform::kApplicationTitle));
@@ -23,7 +25,8 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/quorvane.png")));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
-    Startup windows(forex::BuiltInSettings(), &platform::WebEnginePane::Make);
+    Startup windows(forex::BuiltInSettings(), &platform::WebEnginePane::Make,
+                    std::make_unique<platform::CurlHttpClient>());
     windows.MainWindow()->ShowCentred();
     return QApplication::exec();
 }

@@ -3,8 +3,9 @@
 #include "Unit1.h"
 #include "Unit4.h"
 
-Startup::Startup(const forex::Settings& settings, const PaneFactory& makePane) {
-    formmain = new Tformmain(settings, makePane);
+Startup::Startup(const forex::Settings& settings, const PaneFactory& makePane,
+                 std::unique_ptr<HttpClient> http) {
+    formmain = new Tformmain(settings, makePane, std::move(http));
     Form1 = new TForm1();
     formmain->AttachCalculator(Form1);
 }

@@ -13,7 +13,8 @@
 
 class Startup {
 public:
-    Startup(const forex::Settings& settings, const PaneFactory& makePane);
+    Startup(const forex::Settings& settings, const PaneFactory& makePane,
+            std::unique_ptr<HttpClient> http);
     ~Startup();
     Startup(const Startup&) = delete;
     Startup& operator=(const Startup&) = delete;

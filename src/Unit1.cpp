@@ -2,11 +2,15 @@
 
 #include "Unit4.h"
 #include "UiFonts.h"
+#include "forex/Conversion.h"
 #include "forex/CurrencyCatalogue.h"
+#include "forex/ResultPage.h"
 #include "forex/Quotation.h"
 #include "forex/QuickSearch.h"
 #include "platform/ErrorBox.h"
+#include "platform/WaitWhile.h"
 
+#include <QCloseEvent>
 #include <QDate>
 #include <QDateEdit>
 #include <QFrame>
@@ -20,6 +24,7 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -104,10 +109,12 @@ void QuickSearch(QListWidget* list, const QString& typed) {
 
 }  // namespace
 
-Tformmain::Tformmain(forex::Settings settings, const PaneFactory& makePane, QWidget* parent)
+Tformmain::Tformmain(forex::Settings settings, const PaneFactory& makePane,
+                     std::unique_ptr<HttpClient> http, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
+      IdHTTP1(std::move(http)),
       settings_(std::move(settings)) {
     setObjectName("formmain");
     setWindowTitle(CaptionFor(settings_));
@@ -205,6 +212,11 @@ void Tformmain::WireHandlers() {
     // Every change of the text, each keystroke included, searches again.
     wire(edt1, &QLineEdit::textChanged, &Tformmain::edt1Change);
     wire(edt2, &QLineEdit::textChanged, &Tformmain::edt2Change);
+    wire(Button1, &QPushButton::clicked, &Tformmain::Button1Click);
+    wire(Button2, &QPushButton::clicked, &Tformmain::Button2Click);
+    wire(Button3, &QPushButton::clicked, &Tformmain::Button3Click);
+    wire(Button4, &QPushButton::clicked, &Tformmain::Button4Click);
+    wire(Button5, &QPushButton::clicked, &Tformmain::Button5Click);
 }
 
 void Tformmain::ShowCentred() {
@@ -250,3 +262,55 @@ void Tformmain::SpeedButton3Click() { Panel2->show(); }
 void Tformmain::edt1Change() { QuickSearch(ListBox1, edt1->text()); }
 
 void Tformmain::edt2Change() { QuickSearch(ListBox2, edt2->text()); }
+
+void Tformmain::Button1Click() { ConvertSelected(); }
+
+// The quick buttons: selections first (they stay, whatever the request
+// does), then the same conversion as the convert button.
+void Tformmain::Button2Click() { QuickConvert(forex::kPosYuan, forex::kPosRouble); }
+void Tformmain::Button3Click() { QuickConvert(forex::kPosYuan, forex::kPosUsDollar); }
+void Tformmain::Button4Click() { QuickConvert(forex::kPosRouble, forex::kPosYuan); }
+void Tformmain::Button5Click() { QuickConvert(forex::kPosUsDollar, forex::kPosYuan); }
+
+void Tformmain::QuickConvert(int source, int target) {
+    SelectEntry(ListBox1, source);
+    SelectEntry(ListBox2, target);
+    ConvertSelected();
+}
+
+void Tformmain::ConvertSelected() {
+    const auto selectedEntry = [](const QListWidget* list) {
+        const int index = list->currentRow();
+        if (index < 0 || index >= list->count())
+            throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+        return list->item(index)->text().toStdString();
+    };
+    const std::string amount = Edit1->text().toStdString();
+    const std::string source = forex::EntryCode(selectedEntry(ListBox1));
+    const std::string target = forex::EntryCode(selectedEntry(ListBox2));
+    const std::string address =
+        forex::BuildConversionAddress(settings_.ConverterHost, amount, source, target);
+
+    converting_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{converting_};
+    HttpClient& client = *IdHTTP1;
+    const std::string body = platform::WaitWhile([&] { return client.Get(address); });
+
+    const std::string fragment =
+        forex::RewriteResultPage(body, settings_.ConverterHost, settings_.ConverterDomain);
+    // An empty fragment would blank the pane and say nothing: the pane keeps
+    // what it showed and the user hears why.
+    if (fragment.empty()) throw std::runtime_error("换算服务的回复中没有找到换算结果");
+    WebBrowser2->SetBodyHtml(QString::fromStdString(fragment));
+}
+
+void Tformmain::closeEvent(QCloseEvent* event) {
+    // A conversion is bounded in time; the window goes once it is over.
+    if (converting_)
+        event->ignore();
+    else
+        QWidget::closeEvent(event);
+}

@@ -8,10 +8,13 @@
 
 #include "forex/Settings.h"
 #include "platform/BrowserPane.h"
+#include "platform/HttpClient.h"
 #include "Unit4.h"
 
 #include <QPointer>
 #include <QWidget>
+
+#include <memory>
 
 class QDateEdit;
 class QFrame;
@@ -27,7 +30,9 @@ class Tformmain : public QWidget {
     Q_OBJECT
 public:
     // Builds every control with its design settings, then runs FormCreate.
-    Tformmain(forex::Settings settings, const PaneFactory& makePane, QWidget* parent = nullptr);
+    // The HTTP client serves the converter for the life of the window.
+    Tformmain(forex::Settings settings, const PaneFactory& makePane,
+              std::unique_ptr<HttpClient> http, QWidget* parent = nullptr);
     ~Tformmain() override;
 
     // The calculator window of the run, created after this window.
@@ -60,6 +65,7 @@ public:
     QPushButton* Button5 = nullptr;
     QLineEdit* edt1 = nullptr;
     QLineEdit* edt2 = nullptr;
+    std::unique_ptr<HttpClient> IdHTTP1;
 
     // Handlers.
     void FormCreate();
@@ -68,15 +74,30 @@ public:
     void SpeedButton3Click();
     void edt1Change();
     void edt2Change();
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+
+    // Asks the converter service for the selected pair and the typed amount,
+    // and shows the trimmed result in the result pane.
+    void ConvertSelected();
+    bool Converting() const { return converting_; }
 
     // The caption: product, maker, contact number and web host.
     static QString CaptionFor(const forex::Settings& settings);
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    void QuickConvert(int source, int target);
     void CreateControls(const PaneFactory& makePane);
     void SetTabOrder();
     void WireHandlers();
 
     const forex::Settings settings_;
     QPointer<TForm1> Form1;
+    bool converting_ = false;
 };

@@ -93,7 +93,7 @@ TEST_P(Replies, AreUsedOrReported) {
         EXPECT_EQ(ErrorOf(client, server.Url(kPath)), GetParam().error);
 }
 
-Reply Raw(std::string bytes) { return Reply{std::move(bytes), true, false}; }
+Reply Raw(std::string bytes) { return Reply{std::move(bytes), true, false, {}}; }
 std::string Status(const std::string& line, const std::string& headers = "") {
     return line + "\r\n" + headers + "Content-Length: 4\r\n\r\nbody";
 }
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Connection Closed Gracefully."},
         ReplyCase{"ChunkedCutOff", {Raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
                                         "10\r\nonly part")}, std::nullopt, "Connection Closed Gracefully."},
-        ReplyCase{"NeverAnswers", {Reply{"", false, true}}, std::nullopt, "换算服务在 1 秒内没有完成回复"},
+        ReplyCase{"NeverAnswers", {Reply{"", false, true, {}}}, std::nullopt, "换算服务在 1 秒内没有完成回复"},
         ReplyCase{"BodyOverTheCap", {Raw("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n" + std::string(5000, 'x'))},
                   std::nullopt, "换算服务的回复超过 0 MiB，已停止接收"},
         ReplyCase{"ChunkedBodyOverTheCap",

@@ -34,7 +34,7 @@ RawHttpServer::~RawHttpServer() {
 RawHttpServer::Reply RawHttpServer::Ok(const std::string& body, const std::string& extraHeaders) {
     return Reply{"HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n" + extraHeaders +
                      "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body,
-                 false, false};
+                 false, false, {}};
 }
 
 void RawHttpServer::SetDefaultReply(Reply reply) {
@@ -98,6 +98,7 @@ void RawHttpServer::ServeConnection(int fd) {
             while (!stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
             break;
         }
+        if (reply.delay.count() > 0) std::this_thread::sleep_for(reply.delay);
         for (std::size_t sent = 0; sent < reply.bytes.size();) {
             const ssize_t n = ::send(fd, reply.bytes.data() + sent, reply.bytes.size() - sent, MSG_NOSIGNAL);
             if (n <= 0) break;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -20,6 +21,7 @@ public:
         std::string bytes;
         bool close = true;     // close the connection after sending
         bool silent = false;   // accept the request and never answer
+        std::chrono::milliseconds delay{0};  // wait this long before answering
     };
 
     RawHttpServer();

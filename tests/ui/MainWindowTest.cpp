@@ -5,6 +5,7 @@
 #include "forex/CurrencyCatalogue.h"
 #include "platform/ErrorBox.h"
 #include "support/FakeBrowserPane.h"
+#include "support/FakeHttpClient.h"
 #include "support/QtTestMain.h"
 
 #include <QDateEdit>
@@ -38,7 +39,7 @@ class MainWindowTest : public QObject {
 private slots:
     void startState() {
         FakePaneFactory panes;
-        Startup run(TestSettings(), panes.Factory());
+        Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Make(std::make_shared<FakeHttpClient::Log>()));
         Tformmain& w = *run.MainWindow();
 
         QCOMPARE(w.DateTimePicker1->date(), QDate::currentDate());
@@ -63,7 +64,7 @@ private slots:
 
     void listsAreIndependentCopies() {
         FakePaneFactory panes;
-        Startup run(TestSettings(), panes.Factory());
+        Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Make(std::make_shared<FakeHttpClient::Log>()));
         Tformmain& w = *run.MainWindow();
         w.ListBox2->item(0)->setText("changed");
         QCOMPARE(w.ListBox1->item(0)->text(), QString::fromUtf8("阿富汗，阿富汗尼 (AFN)"));
@@ -71,7 +72,7 @@ private slots:
 
     void caption() {
         FakePaneFactory panes;
-        Startup run(TestSettings(), panes.Factory());
+        Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Make(std::make_shared<FakeHttpClient::Log>()));
         QCOMPARE(run.MainWindow()->windowTitle(),
                  QString::fromUtf8("Valquora1.0(MirelkoQQ：123456)WWW.EXAMPLE.TEST"));
         QCOMPARE(run.CalculatorWindow()->windowTitle(), QString::fromUtf8("简易计算器"));
@@ -79,7 +80,7 @@ private slots:
 
     void layoutAndStacking() {
         FakePaneFactory panes;
-        Startup run(TestSettings(), panes.Factory());
+        Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Make(std::make_shared<FakeHttpClient::Log>()));
         Tformmain& w = *run.MainWindow();
         QCOMPARE(w.size(), QSize(699, 542));
         QCOMPARE(w.minimumSize(), w.maximumSize());  // not resizable
@@ -109,7 +110,7 @@ private slots:
 
     void tabOrderRunsAsDesigned() {
         FakePaneFactory panes;
-        Startup run(TestSettings(), panes.Factory());
+        Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Make(std::make_shared<FakeHttpClient::Log>()));
         Tformmain& w = *run.MainWindow();
         w.ShowCentred();
         w.SpeedButton3Click();
@@ -126,7 +127,7 @@ private slots:
 
     void converterButtonShowsThePanelAndChangesNothingElse() {
         FakePaneFactory panes;
-        Startup run(TestSettings(), panes.Factory());
+        Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Make(std::make_shared<FakeHttpClient::Log>()));
         Tformmain& w = *run.MainWindow();
         w.ShowCentred();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -148,7 +149,7 @@ private slots:
         FakePaneFactory panes;
         forex::Settings settings = TestSettings();
         settings.QuotationHost = "bank.example";
-        Startup run(settings, panes.Factory());
+        Startup run(settings, panes.Factory(), FakeHttpClient::Make(std::make_shared<FakeHttpClient::Log>()));
         Tformmain& w = *run.MainWindow();
         w.ShowCentred();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -176,7 +177,7 @@ private slots:
         platform::ScopedErrorBoxPresenter capture(
             [&](const platform::MessageBoxRequest& r) { shown << r.text; });
         FakePaneFactory panes;
-        Startup run(TestSettings(), panes.Factory());
+        Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Make(std::make_shared<FakeHttpClient::Log>()));
         Tformmain& w = *run.MainWindow();
         w.ShowCentred();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -189,7 +190,7 @@ private slots:
 
     void typingInAQuickSearchFieldSelectsTheFirstMatch() {
         FakePaneFactory panes;
-        Startup run(TestSettings(), panes.Factory());
+        Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Make(std::make_shared<FakeHttpClient::Log>()));
         Tformmain& w = *run.MainWindow();
         w.ShowCentred();
         w.SpeedButton3Click();
@@ -222,7 +223,7 @@ private slots:
             [&](const platform::MessageBoxRequest& r) { shown << r.title + ": " + r.text; });
         FakePaneFactory panes;
         panes.refuseMainNavigation = true;
-        Startup run(TestSettings(), panes.Factory());
+        Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Make(std::make_shared<FakeHttpClient::Log>()));
         Tformmain& w = *run.MainWindow();
         QCOMPARE(shown, QStringList{"Quorvane: navigation refused."});
         // Steps 1 and 2 ran; 4 to 6 did not.
@@ -246,7 +247,7 @@ private slots:
         int calculatorDestroyed = 0;
         {
             FakePaneFactory panes;
-            Startup run(TestSettings(), panes.Factory());
+            Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Make(std::make_shared<FakeHttpClient::Log>()));
             Tformmain* w = run.MainWindow();
             TForm1* calc = run.CalculatorWindow();
             connect(w, &QObject::destroyed, [&] { ++mainDestroyed; });

@@ -1,0 +1,269 @@
+// The convert and quick buttons in the real main window, with the real HTTP
+// client against a scripted loopback server.
+#include "Startup.h"
+#include "Unit1.h"
+#include "forex/ResultPage.h"
+#include "platform/CurlHttpClient.h"
+#include "platform/ErrorBox.h"
+#include "platform/WebEnginePane.h"
+#include "support/FakeBrowserPane.h"
+#include "support/QtTestMain.h"
+#include "support/RawHttpServer.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+namespace {
+
+std::string ReadData(const std::string& name) {
+    std::ifstream in(std::string(QUORVANE_TEST_DATA_DIR) + "/" + name, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+forex::Settings SettingsFor(const RawHttpServer& converter) {
+    forex::Settings s = forex::BuiltInSettings();
+    s.MakerWebHost = "127.0.0.1:9";  // the main pane's start page is not looked at here
+    s.ConverterHost = converter.HostAndPort();
+    s.ConverterDomain = "xe.com";
+    return s;
+}
+
+// The sample converter page names its mid-market link on www.xe.com; served
+// from loopback it must name the host the request went to.
+std::string ConverterPage(const RawHttpServer& converter) {
+    std::string page = ReadData("converter-page.html");
+    const std::string from = "http://www.xe.com/faq.htm";
+    page.replace(page.find(from), from.size(), "http://" + converter.HostAndPort() + "/faq.htm");
+    return page;
+}
+
+QString Fragment() { return QString::fromStdString(ReadData("converter-fragment.html")); }
+
+// The request line of a recorded request.
+std::string RequestLine(const std::string& request) { return request.substr(0, request.find("\r\n")); }
+
+struct ErrorBoxes {
+    QStringList shown;
+    platform::ScopedErrorBoxPresenter capture{
+        [this](const platform::MessageBoxRequest& r) { shown << r.text; }};
+};
+
+QString Evaluate(platform::WebEnginePane* pane, const QString& expression) {
+    std::optional<QString> value;
+    pane->page()->runJavaScript(expression, QWebEngineScript::ApplicationWorld,
+                                [&](const QVariant& v) { value = v.toString(); });
+    if (!QTest::qWaitFor([&] { return value.has_value(); }, 30000)) return "<timeout>";
+    return *value;
+}
+
+}  // namespace
+
+class ConversionTest : public QObject {
+    Q_OBJECT
+private slots:
+    void quickButtonsConvertTheirPairs_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("source");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("人民币->卢布") << 2 << 58 << 237 << "From=CNY&To=RUB";
+        QTest::newRow("人民币->美元") << 3 << 58 << 3 << "From=CNY&To=USD";
+        QTest::newRow("卢布->人民币") << 4 << 237 << 58 << "From=RUB&To=CNY";
+        QTest::newRow("美元->人民币") << 5 << 3 << 58 << "From=USD&To=CNY";
+    }
+
+    void quickButtonsConvertTheirPairs() {
+        QFETCH(int, button);
+        QFETCH(int, source);
+        QFETCH(int, target);
+        QFETCH(QString, query);
+        RawHttpServer converter;
+        converter.SetDefaultReply(RawHttpServer::Ok(ConverterPage(converter)));
+        FakePaneFactory panes;
+        Startup run(SettingsFor(converter), panes.Factory(),
+                    std::make_unique<platform::CurlHttpClient>());
+        Tformmain& w = *run.MainWindow();
+        w.ShowCentred();
+        w.SpeedButton3Click();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.ListBox1->setCurrentRow(100);
+        w.ListBox2->setCurrentRow(101);
+        w.Edit1->setText("250");
+
+        QPushButton* buttons[] = {nullptr, nullptr, w.Button2, w.Button3, w.Button4, w.Button5};
+        QTest::mouseClick(buttons[button], Qt::LeftButton);
+
+        QCOMPARE(w.ListBox1->currentRow(), source);
+        QCOMPARE(w.ListBox2->currentRow(), target);
+        const auto requests = converter.Requests();
+        QCOMPARE(requests.size(), 1u);
+        QCOMPARE(QString::fromStdString(RequestLine(requests[0])),
+                 "GET /ucc/convert.cgi?template=zh&Amount=250&" + query + " HTTP/1.1");
+        QCOMPARE(panes.result->bodies, QStringList{Fragment()});
+        QCOMPARE(w.Edit1->text(), QString("250"));
+        QCOMPARE(w.edt1->text(), QString::fromUtf8("中国"));
+    }
+
+    void convertButtonSendsTheSelectionsAndTheEncodedAmount() {
+        RawHttpServer converter;
+        converter.SetDefaultReply(RawHttpServer::Ok(ConverterPage(converter)));
+        FakePaneFactory panes;
+        Startup run(SettingsFor(converter), panes.Factory(),
+                    std::make_unique<platform::CurlHttpClient>());
+        Tformmain& w = *run.MainWindow();
+        w.ShowCentred();
+        w.SpeedButton3Click();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.ListBox1->setCurrentRow(75);  // Cura?o (ANG)
+        w.ListBox2->setCurrentRow(301);  // the second US dollar
+        w.Edit1->setText(QString::fromUtf8("1 000&From=XXX#一"));
+        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        w.Edit1->setText("");
+        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        const auto requests = converter.Requests();
+        QCOMPARE(requests.size(), 2u);
+        QCOMPARE(RequestLine(requests[0]),
+                 std::string("GET /ucc/convert.cgi?template=zh&Amount=1%20000%26From%3DXXX%23%E4%B8%80"
+                             "&From=ANG&To=USD HTTP/1.1"));
+        QCOMPARE(RequestLine(requests[1]),
+                 std::string("GET /ucc/convert.cgi?template=zh&Amount=&From=ANG&To=USD HTTP/1.1"));
+        QCOMPARE(panes.result->bodies.size(), 2);  // each press replaces the body
+    }
+
+    void failuresShowTheErrorBoxAndKeepThePane_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("status") << QByteArray("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n")
+                                << "HTTP/1.1 404 Not Found.";
+        QTest::newRow("cut off") << QByteArray("HTTP/1.1 200 OK\r\n") << "Connection Closed Gracefully.";
+        QTest::newRow("no result table")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 21\r\n\r\n<html>nothing</html>\n")
+            << QString::fromUtf8("换算服务的回复中没有找到换算结果.");
+    }
+
+    void failuresShowTheErrorBoxAndKeepThePane() {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, message);
+        ErrorBoxes boxes;
+        RawHttpServer converter;
+        converter.Queue(RawHttpServer::Ok(ConverterPage(converter)));
+        converter.Queue(RawHttpServer::Reply{reply.toStdString(), true, false, {}});
+        FakePaneFactory panes;
+        Startup run(SettingsFor(converter), panes.Factory(),
+                    std::make_unique<platform::CurlHttpClient>());
+        Tformmain& w = *run.MainWindow();
+        w.ShowCentred();
+        w.SpeedButton3Click();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        QCOMPARE(panes.result->bodies.size(), 1);
+        QTest::mouseClick(w.Button4, Qt::LeftButton);
+        QCOMPARE(boxes.shown, QStringList{message});
+        QCOMPARE(panes.result->bodies.size(), 1);  // nothing new written
+        QCOMPARE(w.ListBox1->currentRow(), 237);   // the quick button's selections stay
+        QCOMPARE(w.ListBox2->currentRow(), 58);
+    }
+
+    void refusedConnectionIsASocketError() {
+        ErrorBoxes boxes;
+        quint16 port;
+        {
+            RawHttpServer closed;
+            port = closed.Port();
+        }
+        forex::Settings settings = forex::BuiltInSettings();
+        settings.MakerWebHost = "127.0.0.1:9";
+        settings.ConverterHost = "127.0.0.1:" + std::to_string(port);
+        FakePaneFactory panes;
+        Startup run(settings, panes.Factory(), std::make_unique<platform::CurlHttpClient>());
+        QTest::mouseClick(run.MainWindow()->Button1, Qt::LeftButton);
+        QCOMPARE(boxes.shown, QStringList{"Socket Error # 111\nConnection refused."});
+    }
+
+    void theWindowsKeepRunningWhileTheConverterAnswers() {
+        RawHttpServer converter;
+        RawHttpServer::Reply slow = RawHttpServer::Ok(ConverterPage(converter));
+        slow.delay = std::chrono::milliseconds(800);
+        converter.Queue(slow);
+        FakePaneFactory panes;
+        Startup run(SettingsFor(converter), panes.Factory(),
+                    std::make_unique<platform::CurlHttpClient>());
+        Tformmain& w = *run.MainWindow();
+        w.ShowCentred();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+        bool sawWait = false;
+        bool closeRefused = false;
+        QTimer::singleShot(200, &w, [&] {
+            sawWait = w.Converting() && QApplication::overrideCursor() &&
+                      QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            closeRefused = !w.close();
+        });
+        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        QVERIFY(sawWait);
+        QVERIFY(closeRefused);
+        QVERIFY(w.isVisible());
+        QVERIFY(!w.Converting());
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(panes.result->bodies, QStringList{Fragment()});
+    }
+
+    void resultPaneShowsTheFragmentInItsLiveDocument() {
+        RawHttpServer converter;
+        converter.Queue(RawHttpServer::Ok(ConverterPage(converter)));
+        converter.Queue(RawHttpServer::Reply{"HTTP/1.1 500 Oops\r\n\r\n", true, false, {}});
+        ErrorBoxes boxes;
+        platform::WebEnginePane* result = nullptr;
+        const PaneFactory real = [&](PaneRole role, QWidget* parent) -> BrowserPane* {
+            auto* pane = new platform::WebEnginePane(role, parent);
+            if (role == PaneRole::Result) result = pane;
+            return pane;
+        };
+        Startup run(SettingsFor(converter), real, std::make_unique<platform::CurlHttpClient>());
+        Tformmain& w = *run.MainWindow();
+        w.ShowCentred();
+        w.SpeedButton3Click();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+        // What the engine makes of the expected fragment, as a reference.
+        platform::WebEnginePane reference(PaneRole::Result, nullptr);
+        QSignalSpy referenceWritten(&reference, &platform::WebEnginePane::bodyWritten);
+        reference.Navigate("about:blank");
+        reference.SetBodyHtml(Fragment());
+        QVERIFY(referenceWritten.wait(30000));
+        const QString expected = Evaluate(&reference, "document.body.innerHTML");
+        QVERIFY(expected.contains(QString::fromUtf8("Mirelko专用货币换算器")));
+
+        QSignalSpy written(result, &platform::WebEnginePane::bodyWritten);
+        QTest::mouseClick(w.Button2, Qt::LeftButton);
+        QVERIFY(written.wait(30000));
+        QCOMPARE(Evaluate(result, "document.body.innerHTML"), expected);
+
+        // A failing request leaves the live body as it was.
+        QTest::mouseClick(w.Button3, Qt::LeftButton);
+        QCOMPARE(boxes.shown, QStringList{"HTTP/1.1 500 Oops."});
+        QTest::qWait(300);
+        QCOMPARE(written.count(), 1);
+        QCOMPARE(Evaluate(result, "document.body.innerHTML"), expected);
+    }
+};
+
+int main(int argc, char** argv) {
+    platform::CurlHttpClient::GlobalInit();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    ConversionTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "ConversionTest.moc"
