@@ -1,0 +1,92 @@
+// One conversion from the button press to the result pane's new body, in the
+// real main window with the real HTTP client and result pane, against a
+// plain libcurl fetch of the same page from the same loopback server.
+//
+//   QT_QPA_PLATFORM=offscreen build/bench/conversion_bench [runs]
+#include "Startup.h"
+#include "Unit1.h"
+#include "platform/CurlHttpClient.h"
+#include "platform/WebEnginePane.h"
+#include "support/RawHttpServer.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+std::size_t Discard(char*, std::size_t size, std::size_t count, void*) { return size * count; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    platform::CurlHttpClient::GlobalInit();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 30;
+
+    std::ifstream in(QUORVANE_TEST_DATA_DIR "/converter-page.html", std::ios::binary);
+    std::ostringstream page;
+    page << in.rdbuf();
+    RawHttpServer server;
+    server.SetDefaultReply(RawHttpServer::Ok(page.str()));
+
+    forex::Settings settings = forex::BuiltInSettings();
+    settings.MakerWebHost = "127.0.0.1:9";
+    settings.ConverterHost = server.HostAndPort();
+    platform::WebEnginePane* result = nullptr;
+    const PaneFactory panes = [&](PaneRole role, QWidget* parent) -> BrowserPane* {
+        auto* pane = new platform::WebEnginePane(role, parent);
+        if (role == PaneRole::Result) result = pane;
+        return pane;
+    };
+    Startup windows(settings, panes, std::make_unique<platform::CurlHttpClient>());
+    Tformmain& w = *windows.MainWindow();
+    w.ShowCentred();
+    w.SpeedButton3Click();
+    if (!QTest::qWaitForWindowExposed(&w)) return 1;
+
+    QSignalSpy written(result, &platform::WebEnginePane::bodyWritten);
+    std::vector<double> window;
+    for (int i = 0; i <= runs; ++i) {
+        const auto start = Clock::now();
+        QTest::mouseClick(w.Button2, Qt::LeftButton);
+        if (!written.wait(30000)) return 1;
+        if (i > 0) window.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+
+    CURL* curl = curl_easy_init();
+    const std::string url = "http://" + server.HostAndPort() + "/ucc/convert.cgi?template=zh&Amount=100&From=CNY&To=RUB";
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Discard);
+    curl_easy_setopt(curl, CURLOPT_PROXY, "");
+    std::vector<double> plain;
+    for (int i = 0; i <= runs; ++i) {
+        const auto start = Clock::now();
+        if (curl_easy_perform(curl) != CURLE_OK) return 1;
+        if (i > 0) plain.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    curl_easy_cleanup(curl);
+
+    const double a = Median(window), b = Median(plain);
+    std::printf("runs %d\nbutton press to new body, median: %.3f ms\nplain libcurl fetch, median:   %.3f ms\nratio: %.1f\n",
+                runs, a, b, a / b);
+    return 0;
+}
