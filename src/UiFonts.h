@@ -1,6 +1,6 @@
 // The two fonts the windows are designed in. "MS Sans Serif" 8 pt becomes the
-// default sans font at 11 pixels; "宋体" becomes the installed CJK font that
-// fontconfig knows as SimSun, with the Noto and WenQuanYi fonts behind it.
+// default sans font at 11 pixels; "宋体" becomes SimSun where fontconfig has
+// it, else an installed monospaced CJK font.
 #pragma once
 
 #include <QFont>
@@ -17,8 +17,11 @@ inline QFont WindowFont() {
 
 inline QFont SongFont(int pixelHeight) {
     QFont font;
-    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"),
-                      QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei")});
+    // SimSun sets Latin letters and digits at a fixed half width, which the
+    // calculator's blank-padded display relies on: Noto's monospaced CJK
+    // face keeps that.
+    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("Noto Sans Mono CJK SC"),
+                      QStringLiteral("WenQuanYi Micro Hei Mono"), QStringLiteral("Noto Sans CJK SC")});
     font.setPixelSize(pixelHeight);
     return font;
 }

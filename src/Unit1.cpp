@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
@@ -208,6 +209,7 @@ void Tformmain::WireHandlers() {
         connect(sender, signal, this, [this, handler] { platform::Guard([&] { (this->*handler)(); }); });
     };
     wire(SpeedButton1, &QToolButton::clicked, &Tformmain::SpeedButton1Click);
+    wire(SpeedButton2, &QToolButton::clicked, &Tformmain::SpeedButton2Click);
     wire(SpeedButton3, &QToolButton::clicked, &Tformmain::SpeedButton3Click);
     // Every change of the text, each keystroke included, searches again.
     wire(edt1, &QLineEdit::textChanged, &Tformmain::edt1Change);
@@ -242,9 +244,35 @@ void Tformmain::FormCreate() {
 }
 
 void Tformmain::FormDestroy() {
-    // A calculator embedded here goes before the main window does; a hidden
-    // one is left to the application's teardown.
-    if (Form1 && !Form1->isHidden()) delete Form1.data();
+    // A calculator showing in here goes before the main window does; a
+    // hidden one is left to the application's teardown.
+    if (Form1 && calculatorFrame_ && Form1->parentWidget() == calculatorFrame_ &&
+        !calculatorFrame_->isHidden())
+        delete Form1.data();
+}
+
+void Tformmain::SpeedButton2Click() {
+    if (!Form1) return;
+    // The calculator becomes a child of this window, inside a frame of its
+    // own that draws its caption bar and close box and can be dragged about.
+    if (!calculatorFrame_) {
+        auto* frame = new QMdiSubWindow(this, Qt::SubWindow | Qt::CustomizeWindowHint |
+                                                  Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                                  Qt::WindowMinimizeButtonHint |
+                                                  Qt::WindowCloseButtonHint);
+        frame->setAttribute(Qt::WA_DeleteOnClose, false);  // the close box only hides it
+        frame->setOption(QMdiSubWindow::RubberBandMove, false);
+        frame->setWidget(Form1);
+        frame->setWindowTitle(Form1->windowTitle());
+        frame->setWindowIcon(windowIcon());
+        frame->adjustSize();
+        frame->setFixedSize(frame->sizeHint());
+        frame->move(TForm1::kDesignLeft, TForm1::kDesignTop);
+        calculatorFrame_ = frame;
+    }
+    Form1->show();
+    calculatorFrame_->show();
+    calculatorFrame_->raise();
 }
 
 void Tformmain::SpeedButton1Click() {

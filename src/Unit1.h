@@ -11,6 +11,7 @@
 #include "platform/HttpClient.h"
 #include "Unit4.h"
 
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QWidget>
 
@@ -22,6 +23,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+
 class QPushButton;
 class QToolButton;
 
@@ -38,6 +40,7 @@ public:
     // The calculator window of the run, created after this window.
     void AttachCalculator(TForm1* form) { Form1 = form; }
     TForm1* Calculator() const { return Form1; }
+    QMdiSubWindow* CalculatorFrame() const { return calculatorFrame_; }
 
     // Centres the window on the desktop and shows it.
     void ShowCentred();
@@ -71,6 +74,7 @@ public:
     void FormCreate();
     void FormDestroy();
     void SpeedButton1Click();
+    void SpeedButton2Click();
     void SpeedButton3Click();
     void edt1Change();
     void edt2Change();
@@ -99,5 +103,6 @@ private:
 
     const forex::Settings settings_;
     QPointer<TForm1> Form1;
+    QPointer<QMdiSubWindow> calculatorFrame_;  // the caption bar and frame Form1 shows in here
     bool converting_ = false;
 };

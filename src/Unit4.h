@@ -1,8 +1,36 @@
-// TForm1, the calculator window. It is created hidden at start-up and shown
-// inside the main window by the main window's calculator button.
+// TForm1, the calculator window: a display and a keypad of 30 buttons, each
+// calling one operation of the calculator engine. The one CalculatorState
+// of the run lives in this unit and outlasts every showing of the window.
+//
+// The window is created hidden at start-up; the main window's calculator
+// button embeds it and shows it.
 #pragma once
 
+#include "calc/CalculatorEngine.h"
+#include "calc/CalculatorState.h"
+
 #include <QWidget>
+
+#include <memory>
+
+class QLineEdit;
+class QPushButton;
+
+// The calculator state of the run.
+calc::CalculatorState& CalculatorStateOfTheRun();
+
+// Puts a fresh state in place of the run's one for the life of the object
+// (tests), and the old one back afterwards.
+class ScopedCalculatorState {
+public:
+    ScopedCalculatorState();
+    ~ScopedCalculatorState();
+    ScopedCalculatorState(const ScopedCalculatorState&) = delete;
+    ScopedCalculatorState& operator=(const ScopedCalculatorState&) = delete;
+
+private:
+    calc::CalculatorState saved_;
+};
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -13,4 +41,85 @@ public:
     static constexpr int kDesignTop = 83;
     static constexpr int kClientWidth = 414;
     static constexpr int kClientHeight = 311;
+
+    calc::CalculatorEngine& Engine() { return *engine_; }
+
+    // Controls, in declaration (and tab) order.
+    QLineEdit* Edit1 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QPushButton* Button4 = nullptr;
+    QPushButton* Button5 = nullptr;
+    QPushButton* Button6 = nullptr;
+    QPushButton* Button7 = nullptr;
+    QPushButton* Button8 = nullptr;
+    QPushButton* Button9 = nullptr;
+    QPushButton* Button10 = nullptr;
+    QPushButton* Button11 = nullptr;
+    QPushButton* Button0 = nullptr;
+    QPushButton* Button12 = nullptr;
+    QPushButton* Button13 = nullptr;
+    QPushButton* Button14 = nullptr;
+    QPushButton* Button15 = nullptr;
+    QPushButton* Button16 = nullptr;
+    QPushButton* Button17 = nullptr;
+    QPushButton* Button18 = nullptr;
+    QPushButton* Button19 = nullptr;
+    QPushButton* Button21 = nullptr;
+    QPushButton* Button22 = nullptr;
+    QPushButton* Button23 = nullptr;
+    QPushButton* Button24 = nullptr;
+    QPushButton* Button25 = nullptr;
+    QPushButton* Button26 = nullptr;
+    QPushButton* Button27 = nullptr;
+    QPushButton* Button28 = nullptr;
+    QPushButton* Button29 = nullptr;
+    QPushButton* Button30 = nullptr;
+
+    // Handlers: each calls one engine operation.
+    void FormClick();
+    void Button0Click();
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+    void Button6Click();
+    void Button7Click();
+    void Button8Click();
+    void Button9Click();
+    void FormCreate();
+    void Button11Click();
+    void Button29Click();
+    void Button15Click();
+    void Button19Click();
+    void Button30Click();
+    void Button14Click();
+    void Button13Click();
+    void Button12Click();
+    void Button26Click();
+    void Button23Click();
+    void Button22Click();
+    void Button24Click();
+    void Button28Click();
+    void Button25Click();
+    void Button10Click();
+    void Button16Click();
+    void Button17Click();
+    void Button18Click();
+    void Button27Click();
+
+    // A modal box over this window: title "错误！", no icon, one OK button.
+    void ShowErrorBox(const std::string& message);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void CreateControls();
+
+    std::unique_ptr<calc::CalculatorEngine> engine_;
+    bool pressedOnSurface_ = false;
 };

@@ -7,8 +7,7 @@ namespace platform {
 namespace {
 
 void PresentModalBox(const MessageBoxRequest& request) {
-    QMessageBox box(QMessageBox::Critical, request.title, request.text, QMessageBox::Ok,
-                    request.owner);
+    QMessageBox box(request.icon, request.title, request.text, QMessageBox::Ok, request.owner);
     box.exec();
 }
 
@@ -25,18 +24,22 @@ std::string ErrorBoxText(std::string message) {
     return message;
 }
 
-ScopedErrorBoxPresenter::ScopedErrorBoxPresenter(MessageBoxPresenter presenter)
+ScopedMessageBoxPresenter::ScopedMessageBoxPresenter(MessageBoxPresenter presenter)
     : previous_(std::exchange(CurrentPresenter(), std::move(presenter))) {}
 
-ScopedErrorBoxPresenter::~ScopedErrorBoxPresenter() { CurrentPresenter() = std::move(previous_); }
+ScopedMessageBoxPresenter::~ScopedMessageBoxPresenter() { CurrentPresenter() = std::move(previous_); }
+
+void ShowMessageBox(const MessageBoxRequest& request) {
+    try {
+        CurrentPresenter()(request);
+    } catch (...) {
+        // Showing a box must never raise an error of its own.
+    }
+}
 
 void ShowApplicationError(const std::string& message) {
-    try {
-        CurrentPresenter()({QApplication::activeWindow(), QString::fromUtf8(kApplicationTitle),
-                            QString::fromStdString(ErrorBoxText(message))});
-    } catch (...) {
-        // Showing an error must never raise one of its own.
-    }
+    ShowMessageBox({QApplication::activeWindow(), QString::fromUtf8(kApplicationTitle),
+                    QString::fromStdString(ErrorBoxText(message)), QMessageBox::Critical});
 }
 
 }  // namespace platform

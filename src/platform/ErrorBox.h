@@ -3,6 +3,7 @@
 // modal box titled with the application title, and the program goes on.
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 
 #include <functional>
@@ -20,22 +21,27 @@ inline constexpr const char* kApplicationTitle = "Quorvane";
 // "-" or a blank).
 std::string ErrorBoxText(std::string message);
 
-// How a box is put on screen. Tests swap in a recorder so nothing blocks.
+// A modal box with one OK button. Every box of the program goes through
+// ShowMessageBox, so tests can swap in a recorder and nothing blocks.
 struct MessageBoxRequest {
     QWidget* owner;
     QString title;
     QString text;
+    QMessageBox::Icon icon = QMessageBox::Critical;
 };
 using MessageBoxPresenter = std::function<void(const MessageBoxRequest&)>;
 
-// Swaps the presenter of the application's error box for the life of the
-// object, and puts the previous one back afterwards.
-class ScopedErrorBoxPresenter {
+// Shows a box and returns when the user has closed it.
+void ShowMessageBox(const MessageBoxRequest& request);
+
+// Swaps the presenter of every box for the life of the object, and puts
+// the previous one back afterwards.
+class ScopedMessageBoxPresenter {
 public:
-    explicit ScopedErrorBoxPresenter(MessageBoxPresenter presenter);
-    ~ScopedErrorBoxPresenter();
-    ScopedErrorBoxPresenter(const ScopedErrorBoxPresenter&) = delete;
-    ScopedErrorBoxPresenter& operator=(const ScopedErrorBoxPresenter&) = delete;
+    explicit ScopedMessageBoxPresenter(MessageBoxPresenter presenter);
+    ~ScopedMessageBoxPresenter();
+    ScopedMessageBoxPresenter(const ScopedMessageBoxPresenter&) = delete;
+    ScopedMessageBoxPresenter& operator=(const ScopedMessageBoxPresenter&) = delete;
 
 private:
     MessageBoxPresenter previous_;

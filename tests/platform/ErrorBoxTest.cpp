@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Guard, SendsAnExceptionFromAHandlerToTheErrorBoxAndGoesOn) {
     std::vector<platform::MessageBoxRequest> shown;
-    platform::ScopedErrorBoxPresenter capture(
+    platform::ScopedMessageBoxPresenter capture(
         [&](const platform::MessageBoxRequest& request) { shown.push_back(request); });
 
     bool ranAfter = false;

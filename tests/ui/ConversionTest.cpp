@@ -55,7 +55,7 @@ std::string RequestLine(const std::string& request) { return request.substr(0, r
 
 struct ErrorBoxes {
     QStringList shown;
-    platform::ScopedErrorBoxPresenter capture{
+    platform::ScopedMessageBoxPresenter capture{
         [this](const platform::MessageBoxRequest& r) { shown << r.text; }};
 };
 

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <optional>
+
 namespace {
 
 forex::Settings TestSettings() {
@@ -36,7 +38,12 @@ QStringList Items(const QListWidget* list) {
 
 class MainWindowTest : public QObject {
     Q_OBJECT
+    std::optional<ScopedCalculatorState> freshCalculator_;
+
 private slots:
+    void init() { freshCalculator_.emplace(); }
+    void cleanup() { freshCalculator_.reset(); }
+
     void startState() {
         FakePaneFactory panes;
         Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Make(std::make_shared<FakeHttpClient::Log>()));
@@ -174,7 +181,7 @@ private slots:
 
     void refusedQuotationNavigationKeepsTheConverterView() {
         QStringList shown;
-        platform::ScopedErrorBoxPresenter capture(
+        platform::ScopedMessageBoxPresenter capture(
             [&](const platform::MessageBoxRequest& r) { shown << r.text; });
         FakePaneFactory panes;
         Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Make(std::make_shared<FakeHttpClient::Log>()));
@@ -219,7 +226,7 @@ private slots:
 
     void errorInFormCreateSkipsTheRemainingStepsAndTheWindowStillOpens() {
         QStringList shown;
-        platform::ScopedErrorBoxPresenter capture(
+        platform::ScopedMessageBoxPresenter capture(
             [&](const platform::MessageBoxRequest& r) { shown << r.title + ": " + r.text; });
         FakePaneFactory panes;
         panes.refuseMainNavigation = true;
@@ -254,10 +261,8 @@ private slots:
             connect(calc, &QObject::destroyed, [&] { ++calculatorDestroyed; });
             w->ShowCentred();
             QVERIFY(QTest::qWaitForWindowExposed(w));
-            if (calculatorShowing) {
-                calc->setParent(w, calc->windowFlags() & ~Qt::Window);
-                calc->show();
-            }
+            if (calculatorShowing) QTest::mouseClick(w->SpeedButton2, Qt::LeftButton);
+            QCOMPARE(calc->isVisible(), calculatorShowing);
             QVERIFY(w->close());
             QCOMPARE(mainDestroyed + calculatorDestroyed, 0);
         }
