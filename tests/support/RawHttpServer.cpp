@@ -27,7 +27,7 @@ RawHttpServer::RawHttpServer() {
 RawHttpServer::~RawHttpServer() {
     stopping_ = true;
     acceptor_.join();
-    for (std::thread& worker : workers_) worker.join();
+    for (Worker& worker : workers_) worker.thread.join();
     ::close(listener_);
 }
 
@@ -67,7 +67,18 @@ void RawHttpServer::Serve() {
         const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
         ++connections_;
-        workers_.emplace_back([this, fd] { ServeConnection(fd); });
+        // Threads of connections that have ended are joined as new ones come.
+        std::erase_if(workers_, [](Worker& w) {
+            if (!w.finished->load()) return false;
+            w.thread.join();
+            return true;
+        });
+        auto finished = std::make_shared<std::atomic<bool>>(false);
+        workers_.push_back({std::thread([this, fd, finished] {
+                                ServeConnection(fd);
+                                finished->store(true);
+                            }),
+                            finished});
     }
 }
 
