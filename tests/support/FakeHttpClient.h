@@ -31,6 +31,9 @@ public:
         return std::make_unique<FakeHttpClient>(log);
     }
 
+    // For windows whose tests convert nothing.
+    static std::unique_ptr<HttpClient> Unused() { return Make(std::make_shared<Log>()); }
+
 private:
     std::shared_ptr<Log> log_;
 };

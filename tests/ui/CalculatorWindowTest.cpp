@@ -45,8 +45,6 @@ struct Boxes {
     }};
 };
 
-std::unique_ptr<HttpClient> NoHttp() { return FakeHttpClient::Make(std::make_shared<FakeHttpClient::Log>()); }
-
 }  // namespace
 
 class CalculatorWindowTest : public QObject {
@@ -157,7 +155,7 @@ private slots:
     void embeddedInTheMainWindowAndBackAfterClosing() {
         ScopedCalculatorState fresh;
         FakePaneFactory panes;
-        Startup run(forex::BuiltInSettings(), panes.Factory(), NoHttp());
+        Startup run(forex::BuiltInSettings(), panes.Factory(), FakeHttpClient::Unused());
         Tformmain& w = *run.MainWindow();
         TForm1& form = *run.CalculatorWindow();
         w.ShowCentred();
@@ -211,7 +209,7 @@ private slots:
         int calculatorDestroyed = 0;
         {
             FakePaneFactory panes;
-            Startup run(forex::BuiltInSettings(), panes.Factory(), NoHttp());
+            Startup run(forex::BuiltInSettings(), panes.Factory(), FakeHttpClient::Unused());
             connect(run.MainWindow(), &QObject::destroyed, [&] { ++mainDestroyed; });
             connect(run.CalculatorWindow(), &QObject::destroyed, [&] { ++calculatorDestroyed; });
             run.MainWindow()->ShowCentred();

@@ -59,6 +59,20 @@ struct ErrorBoxes {
         [this](const platform::MessageBoxRequest& r) { shown << r.text; }};
 };
 
+// The main window on recording panes and the real HTTP client, shown in its
+// converter view.
+struct ConverterView {
+    explicit ConverterView(const RawHttpServer& converter)
+        : run(SettingsFor(converter), panes.Factory(), std::make_unique<platform::CurlHttpClient>()),
+          w(*run.MainWindow()) {
+        w.ShowCentred();
+        w.SpeedButton3Click();
+    }
+    FakePaneFactory panes;
+    Startup run;
+    Tformmain& w;
+};
+
 QString Evaluate(platform::WebEnginePane* pane, const QString& expression) {
     std::optional<QString> value;
     pane->page()->runJavaScript(expression, QWebEngineScript::ApplicationWorld,
@@ -90,12 +104,9 @@ private slots:
         QFETCH(QString, query);
         RawHttpServer converter;
         converter.SetDefaultReply(RawHttpServer::Ok(ConverterPage(converter)));
-        FakePaneFactory panes;
-        Startup run(SettingsFor(converter), panes.Factory(),
-                    std::make_unique<platform::CurlHttpClient>());
-        Tformmain& w = *run.MainWindow();
-        w.ShowCentred();
-        w.SpeedButton3Click();
+        ConverterView view(converter);
+        Tformmain& w = view.w;
+        FakePaneFactory& panes = view.panes;
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.ListBox1->setCurrentRow(100);
         w.ListBox2->setCurrentRow(101);
@@ -118,12 +129,9 @@ private slots:
     void convertButtonSendsTheSelectionsAndTheEncodedAmount() {
         RawHttpServer converter;
         converter.SetDefaultReply(RawHttpServer::Ok(ConverterPage(converter)));
-        FakePaneFactory panes;
-        Startup run(SettingsFor(converter), panes.Factory(),
-                    std::make_unique<platform::CurlHttpClient>());
-        Tformmain& w = *run.MainWindow();
-        w.ShowCentred();
-        w.SpeedButton3Click();
+        ConverterView view(converter);
+        Tformmain& w = view.w;
+        FakePaneFactory& panes = view.panes;
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.ListBox1->setCurrentRow(75);  // Cura?o (ANG)
         w.ListBox2->setCurrentRow(301);  // the second US dollar
@@ -159,12 +167,9 @@ private slots:
         RawHttpServer converter;
         converter.Queue(RawHttpServer::Ok(ConverterPage(converter)));
         converter.Queue(RawHttpServer::Reply{reply.toStdString(), true, false, {}});
-        FakePaneFactory panes;
-        Startup run(SettingsFor(converter), panes.Factory(),
-                    std::make_unique<platform::CurlHttpClient>());
-        Tformmain& w = *run.MainWindow();
-        w.ShowCentred();
-        w.SpeedButton3Click();
+        ConverterView view(converter);
+        Tformmain& w = view.w;
+        FakePaneFactory& panes = view.panes;
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTest::mouseClick(w.Button1, Qt::LeftButton);
         QCOMPARE(panes.result->bodies.size(), 1);
@@ -196,11 +201,9 @@ private slots:
         RawHttpServer::Reply slow = RawHttpServer::Ok(ConverterPage(converter));
         slow.delay = std::chrono::milliseconds(800);
         converter.Queue(slow);
-        FakePaneFactory panes;
-        Startup run(SettingsFor(converter), panes.Factory(),
-                    std::make_unique<platform::CurlHttpClient>());
-        Tformmain& w = *run.MainWindow();
-        w.ShowCentred();
+        ConverterView view(converter);
+        Tformmain& w = view.w;
+        FakePaneFactory& panes = view.panes;
         QVERIFY(QTest::qWaitForWindowExposed(&w));
 
         bool sawWait = false;

@@ -46,7 +46,7 @@ private slots:
 
     void startState() {
         FakePaneFactory panes;
-        Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Make(std::make_shared<FakeHttpClient::Log>()));
+        Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Unused());
         Tformmain& w = *run.MainWindow();
 
         QCOMPARE(w.DateTimePicker1->date(), QDate::currentDate());
@@ -71,7 +71,7 @@ private slots:
 
     void listsAreIndependentCopies() {
         FakePaneFactory panes;
-        Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Make(std::make_shared<FakeHttpClient::Log>()));
+        Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Unused());
         Tformmain& w = *run.MainWindow();
         w.ListBox2->item(0)->setText("changed");
         QCOMPARE(w.ListBox1->item(0)->text(), QString::fromUtf8("阿富汗，阿富汗尼 (AFN)"));
@@ -79,7 +79,7 @@ private slots:
 
     void caption() {
         FakePaneFactory panes;
-        Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Make(std::make_shared<FakeHttpClient::Log>()));
+        Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Unused());
         QCOMPARE(run.MainWindow()->windowTitle(),
                  QString::fromUtf8("Valquora1.0(MirelkoQQ：123456)WWW.EXAMPLE.TEST"));
         QCOMPARE(run.CalculatorWindow()->windowTitle(), QString::fromUtf8("简易计算器"));
@@ -87,7 +87,7 @@ private slots:
 
     void layoutAndStacking() {
         FakePaneFactory panes;
-        Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Make(std::make_shared<FakeHttpClient::Log>()));
+        Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Unused());
         Tformmain& w = *run.MainWindow();
         QCOMPARE(w.size(), QSize(699, 542));
         QCOMPARE(w.minimumSize(), w.maximumSize());  // not resizable
@@ -117,7 +117,7 @@ private slots:
 
     void tabOrderRunsAsDesigned() {
         FakePaneFactory panes;
-        Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Make(std::make_shared<FakeHttpClient::Log>()));
+        Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Unused());
         Tformmain& w = *run.MainWindow();
         w.ShowCentred();
         w.SpeedButton3Click();
@@ -134,7 +134,7 @@ private slots:
 
     void converterButtonShowsThePanelAndChangesNothingElse() {
         FakePaneFactory panes;
-        Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Make(std::make_shared<FakeHttpClient::Log>()));
+        Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Unused());
         Tformmain& w = *run.MainWindow();
         w.ShowCentred();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -156,7 +156,7 @@ private slots:
         FakePaneFactory panes;
         forex::Settings settings = TestSettings();
         settings.QuotationHost = "bank.example";
-        Startup run(settings, panes.Factory(), FakeHttpClient::Make(std::make_shared<FakeHttpClient::Log>()));
+        Startup run(settings, panes.Factory(), FakeHttpClient::Unused());
         Tformmain& w = *run.MainWindow();
         w.ShowCentred();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -184,7 +184,7 @@ private slots:
         platform::ScopedMessageBoxPresenter capture(
             [&](const platform::MessageBoxRequest& r) { shown << r.text; });
         FakePaneFactory panes;
-        Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Make(std::make_shared<FakeHttpClient::Log>()));
+        Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Unused());
         Tformmain& w = *run.MainWindow();
         w.ShowCentred();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -197,7 +197,7 @@ private slots:
 
     void typingInAQuickSearchFieldSelectsTheFirstMatch() {
         FakePaneFactory panes;
-        Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Make(std::make_shared<FakeHttpClient::Log>()));
+        Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Unused());
         Tformmain& w = *run.MainWindow();
         w.ShowCentred();
         w.SpeedButton3Click();
@@ -230,7 +230,7 @@ private slots:
             [&](const platform::MessageBoxRequest& r) { shown << r.title + ": " + r.text; });
         FakePaneFactory panes;
         panes.refuseMainNavigation = true;
-        Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Make(std::make_shared<FakeHttpClient::Log>()));
+        Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Unused());
         Tformmain& w = *run.MainWindow();
         QCOMPARE(shown, QStringList{"Quorvane: navigation refused."});
         // Steps 1 and 2 ran; 4 to 6 did not.
@@ -254,7 +254,7 @@ private slots:
         int calculatorDestroyed = 0;
         {
             FakePaneFactory panes;
-            Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Make(std::make_shared<FakeHttpClient::Log>()));
+            Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Unused());
             Tformmain* w = run.MainWindow();
             TForm1* calc = run.CalculatorWindow();
             connect(w, &QObject::destroyed, [&] { ++mainDestroyed; });
