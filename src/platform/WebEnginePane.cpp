@@ -53,6 +53,12 @@ void WebEnginePane::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
         break;
     case QWebEngineLoadingInfo::LoadFailedStatus:
         if (role_ == PaneRole::Main) {
+            // A load that a newer one replaced (net::ERR_ABORTED) and a server
+            // that answered with an error page of its own need no page of ours.
+            constexpr int kAborted = -3;
+            if (info.errorCode() == kAborted ||
+                info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
+                break;
             // Name the address as it was asked for, not as Chromium spells it.
             const bool asked = QUrl(requested_, QUrl::StrictMode) == info.url();
             setHtml(LoadFailurePage(asked ? requested_ : info.url().toString()));

@@ -1,6 +1,7 @@
 // The real browser pane against pages served from loopback.
 #include "platform/WebEnginePane.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/RawHttpServer.h"
 #include "support/QtTestMain.h"
 
 #include <QSignalSpy>
@@ -95,6 +96,24 @@ private slots:
             Evaluate(pane, "document.body ? document.body.innerText : ''").contains("无法打开"),
             kLoadTimeoutMs);
         QVERIFY(Evaluate(pane, "document.body.innerText").contains(address));
+    }
+
+    void aReplacedLoadOrAServersOwnErrorPageGetsNoPageOfOurs() {
+        RawHttpServer slow;
+        slow.SetDefaultReply({"", false, true, {}});  // accepts and never answers
+        RawHttpServer missing;
+        missing.SetDefaultReply({"HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\n"
+                                 "Content-Length: 26\r\n\r\n<p>the bank's own page</p>",
+                                 true, false, {}});
+        platform::WebEnginePane pane(PaneRole::Main, nullptr);
+        pane.Navigate(QString::fromStdString(slow.Url("/slow")));
+        QTRY_COMPARE_WITH_TIMEOUT(slow.Requests().size(), std::size_t(1), kLoadTimeoutMs);
+        pane.Navigate(QString::fromStdString(missing.Url("/search")));
+        QTRY_VERIFY_WITH_TIMEOUT(Evaluate(pane, "document.body ? document.body.innerText : ''")
+                                     .contains("the bank's own page"),
+                                 kLoadTimeoutMs);
+        QTest::qWait(500);
+        QVERIFY(!Evaluate(pane, "document.body.innerText").contains("无法打开"));
     }
 
     void refusesAnAddressThatIsNotOne() {
