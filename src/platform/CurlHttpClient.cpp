@@ -122,24 +122,31 @@ void CurlHttpClient::GlobalInit() {
     (void)done;
 }
 
-CurlHttpClient::CurlHttpClient(Limits limits) : handle_(nullptr), limits_(limits) {
+CurlHttpClient::CurlHttpClient(Limits limits) : share_(nullptr), limits_(limits) {
     GlobalInit();
-    handle_ = curl_easy_init();
-    if (!handle_) throw HttpError("The HTTP client could not be started.");
-    curl_easy_setopt(handle_, CURLOPT_COOKIEFILE, "");  // cookies in memory for the run
-    curl_easy_setopt(handle_, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle_, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(handle_, CURLOPT_PROXY, "");  // never a proxy, whatever the environment says
-    curl_easy_setopt(handle_, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(handle_, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle_, CURLOPT_CONNECTTIMEOUT_MS, long(limits_.connect.count()));
-    curl_easy_setopt(handle_, CURLOPT_TIMEOUT_MS, long(limits_.total.count()));
-    curl_easy_setopt(handle_, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits_.maxBodyBytes));
-    curl_easy_setopt(handle_, CURLOPT_HEADERFUNCTION, &OnHeader);
-    curl_easy_setopt(handle_, CURLOPT_WRITEFUNCTION, &OnBody);
+    share_ = curl_share_init();
+    if (!share_) throw HttpError("The HTTP client could not be started.");
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
 }
 
-CurlHttpClient::~CurlHttpClient() { curl_easy_cleanup(handle_); }
+CurlHttpClient::~CurlHttpClient() { curl_share_cleanup(share_); }
+
+void CurlHttpClient::Configure(CURL* handle) const {
+    curl_easy_setopt(handle, CURLOPT_SHARE, share_);
+    curl_easy_setopt(handle, CURLOPT_COOKIEFILE, "");  // the cookie engine, in memory only
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(handle, CURLOPT_PROXY, "");  // never a proxy, whatever the environment says
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long(limits_.connect.count()));
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, long(limits_.total.count()));
+    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits_.maxBodyBytes));
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &OnHeader);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &OnBody);
+}
 
 std::string CurlHttpClient::Get(const std::string& address) {
     // Host names the server as the address does, with a port only when it
@@ -166,15 +173,18 @@ std::string CurlHttpClient::Get(const std::string& address) {
     headers.Add("Accept: text/html, */*");
     headers.Add("User-Agent: Mozilla/3.0 (compatible; Indy Library)");
 
+    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(), &curl_easy_cleanup);
+    if (!easy) throw HttpError("The HTTP client could not be started.");
+    CURL* const handle = easy.get();
+    Configure(handle);
+
     Transfer transfer;
     transfer.maxBody = limits_.maxBodyBytes;
-    curl_easy_setopt(handle_, CURLOPT_URL, address.c_str());
-    curl_easy_setopt(handle_, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(handle_, CURLOPT_HTTPHEADER, headers.list);
-    curl_easy_setopt(handle_, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(handle_, CURLOPT_WRITEDATA, &transfer);
-    const CURLcode rc = curl_easy_perform(handle_);
-    curl_easy_setopt(handle_, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(handle, CURLOPT_URL, address.c_str());
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.list);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+    const CURLcode rc = curl_easy_perform(handle);
 
     if (transfer.lineTooLong) throw HttpError(kLineTooLong);
     if (transfer.refusedStatus) throw HttpError(transfer.statusLine);
@@ -200,7 +210,7 @@ std::string CurlHttpClient::Get(const std::string& address) {
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR: {
         long errorNumber = 0;
-        curl_easy_getinfo(handle_, CURLINFO_OS_ERRNO, &errorNumber);
+        curl_easy_getinfo(handle, CURLINFO_OS_ERRNO, &errorNumber);
         if (errorNumber != 0) ThrowSocketError(errorNumber);
         throw HttpError(kClosedGracefully);
     }
@@ -208,7 +218,7 @@ std::string CurlHttpClient::Get(const std::string& address) {
         throw HttpError(kClosedGracefully);
     case CURLE_OPERATION_TIMEDOUT: {
         curl_off_t connected = 0;
-        curl_easy_getinfo(handle_, CURLINFO_CONNECT_TIME_T, &connected);
+        curl_easy_getinfo(handle, CURLINFO_CONNECT_TIME_T, &connected);
         if (connected == 0)
             throw HttpError("连接换算服务超时（" + std::to_string(Seconds(limits_.connect)) + " 秒）");
         throw HttpError("换算服务在 " + std::to_string(Seconds(limits_.total)) +

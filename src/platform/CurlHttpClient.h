@@ -1,6 +1,8 @@
-// HttpClient on libcurl: one easy handle for the client's life, so cookies
-// the service sets stay in memory and go back on later requests, and the
-// connection may be reused.
+// HttpClient on libcurl. Cookies the service sets stay in memory for the
+// client's life and go back on later requests, and connections are reused:
+// both live in one share object. Each request gets an easy handle of its own,
+// so nothing of one reply's parsing carries over into the next (libcurl 7.88
+// reads freed memory when a malformed reply follows another on one handle).
 //
 // The request is an HTTP/1.1 GET with exactly the header fields Content-Type,
 // Host, Accept and User-Agent (and Cookie once set); no proxy, no redirect
@@ -20,6 +22,7 @@
 #include <cstddef>
 
 using CURL = void;
+using CURLSH = void;
 
 namespace platform {
 
@@ -47,7 +50,9 @@ public:
     static constexpr std::size_t kMaxLineLength = 16384;
 
 private:
-    CURL* handle_;
+    void Configure(CURL* handle) const;
+
+    CURLSH* share_;
     Limits limits_;
 };
 

@@ -21,6 +21,8 @@ using Reply = RawHttpServer::Reply;
 
 constexpr const char* kPath = "/ucc/convert.cgi?template=zh&Amount=100&From=CNY&To=RUB";
 
+Reply Raw(std::string bytes) { return Reply{std::move(bytes), true, false, {}}; }
+
 std::string Get(platform::CurlHttpClient& client, const std::string& url) { return client.Get(url); }
 
 std::string ErrorOf(platform::CurlHttpClient& client, const std::string& url) {
@@ -61,6 +63,20 @@ TEST(CurlHttpClient, SendsBackCookiesAndReusesTheConnection) {
     EXPECT_EQ(server.Connections(), 1);
 }
 
+TEST(CurlHttpClient, AMalformedReplyAfterAGoodOneIsJustAFailure) {
+    // Found by fuzzing: on a reused easy handle libcurl 7.88 unfolds the
+    // " K" line onto a header of the previous reply that it has already
+    // freed. The sanitizer build of this test catches the read.
+    RawHttpServer server;
+    server.Queue(Raw("HTTP/1.1 200 OK\r\nX-A: a\r\nContent-Length: 2\r\n\r\nok"));
+    server.Queue(Raw("HTTP/P/1.1 2pTP/1.1 200\n K\rOContent-Length: 4\r\n\r\n2\r\nok\r\n0\r\n"));
+    server.Queue(RawHttpServer::Ok("again"));
+    platform::CurlHttpClient client;
+    EXPECT_EQ(Get(client, server.Url(kPath)), "ok");
+    EXPECT_NE(ErrorOf(client, server.Url(kPath)), "<no error>");
+    EXPECT_EQ(Get(client, server.Url(kPath)), "again");
+}
+
 TEST(CurlHttpClient, IgnoresProxiesFromTheEnvironment) {
     struct ScopedEnv {
         ScopedEnv() { setenv("http_proxy", "http://127.0.0.1:1", 1); }
@@ -93,7 +109,6 @@ TEST_P(Replies, AreUsedOrReported) {
         EXPECT_EQ(ErrorOf(client, server.Url(kPath)), GetParam().error);
 }
 
-Reply Raw(std::string bytes) { return Reply{std::move(bytes), true, false, {}}; }
 std::string Status(const std::string& line, const std::string& headers = "") {
     return line + "\r\n" + headers + "Content-Length: 4\r\n\r\nbody";
 }
