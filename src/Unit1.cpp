@@ -204,21 +204,18 @@ void Tformmain::SetTabOrder() {
 }
 
 void Tformmain::WireHandlers() {
-    // Each handler runs inside the application's error guard.
-    const auto wire = [this](auto* sender, auto signal, void (Tformmain::*handler)()) {
-        connect(sender, signal, this, [this, handler] { platform::Guard([&] { (this->*handler)(); }); });
-    };
-    wire(SpeedButton1, &QToolButton::clicked, &Tformmain::SpeedButton1Click);
-    wire(SpeedButton2, &QToolButton::clicked, &Tformmain::SpeedButton2Click);
-    wire(SpeedButton3, &QToolButton::clicked, &Tformmain::SpeedButton3Click);
+    using platform::ConnectGuarded;
+    ConnectGuarded(SpeedButton1, &QToolButton::clicked, this, &Tformmain::SpeedButton1Click);
+    ConnectGuarded(SpeedButton2, &QToolButton::clicked, this, &Tformmain::SpeedButton2Click);
+    ConnectGuarded(SpeedButton3, &QToolButton::clicked, this, &Tformmain::SpeedButton3Click);
     // Every change of the text, each keystroke included, searches again.
-    wire(edt1, &QLineEdit::textChanged, &Tformmain::edt1Change);
-    wire(edt2, &QLineEdit::textChanged, &Tformmain::edt2Change);
-    wire(Button1, &QPushButton::clicked, &Tformmain::Button1Click);
-    wire(Button2, &QPushButton::clicked, &Tformmain::Button2Click);
-    wire(Button3, &QPushButton::clicked, &Tformmain::Button3Click);
-    wire(Button4, &QPushButton::clicked, &Tformmain::Button4Click);
-    wire(Button5, &QPushButton::clicked, &Tformmain::Button5Click);
+    ConnectGuarded(edt1, &QLineEdit::textChanged, this, &Tformmain::edt1Change);
+    ConnectGuarded(edt2, &QLineEdit::textChanged, this, &Tformmain::edt2Change);
+    ConnectGuarded(Button1, &QPushButton::clicked, this, &Tformmain::Button1Click);
+    ConnectGuarded(Button2, &QPushButton::clicked, this, &Tformmain::Button2Click);
+    ConnectGuarded(Button3, &QPushButton::clicked, this, &Tformmain::Button3Click);
+    ConnectGuarded(Button4, &QPushButton::clicked, this, &Tformmain::Button4Click);
+    ConnectGuarded(Button5, &QPushButton::clicked, this, &Tformmain::Button5Click);
 }
 
 void Tformmain::ShowCentred() {

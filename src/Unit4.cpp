@@ -121,8 +121,7 @@ void TForm1::CreateControls() {
         button->setPalette(palette);
         this->*key.field = button;
         if (key.handler) {
-            connect(button, &QPushButton::clicked, this,
-                    [this, handler = key.handler] { platform::Guard([&] { (this->*handler)(); }); });
+            platform::ConnectGuarded(button, &QPushButton::clicked, this, key.handler);
         } else {
             button->setEnabled(false);  // x^y has no operation behind it
         }

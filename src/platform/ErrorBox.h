@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QMessageBox>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -60,6 +61,12 @@ void Guard(Handler&& handler) noexcept {
     } catch (...) {
         ShowApplicationError("Unknown error");
     }
+}
+
+// Connects a signal to a window's handler, which then runs inside the guard.
+template <class Sender, class Signal, class Window>
+void ConnectGuarded(Sender* sender, Signal signal, Window* window, void (Window::*handler)()) {
+    QObject::connect(sender, signal, window, [window, handler] { Guard([&] { (window->*handler)(); }); });
 }
 
 }  // namespace platform

@@ -4,8 +4,7 @@
 #include "Unit1.h"
 #include "Unit4.h"
 #include "platform/ErrorBox.h"
-#include "support/FakeBrowserPane.h"
-#include "support/FakeHttpClient.h"
+#include "support/FakeRun.h"
 #include "support/QtTestMain.h"
 
 #include <QFrame>
@@ -154,10 +153,9 @@ private slots:
 
     void embeddedInTheMainWindowAndBackAfterClosing() {
         ScopedCalculatorState fresh;
-        FakePaneFactory panes;
-        Startup run(forex::BuiltInSettings(), panes.Factory(), FakeHttpClient::Unused());
-        Tformmain& w = *run.MainWindow();
-        TForm1& form = *run.CalculatorWindow();
+        FakeRun fake(forex::BuiltInSettings());
+        Tformmain& w = fake.w;
+        TForm1& form = *fake.run.CalculatorWindow();
         w.ShowCentred();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY(!form.isVisible());
@@ -193,7 +191,7 @@ private slots:
         QTest::mouseMove(frame, closeBox.center());
         QTest::mouseClick(frame, Qt::LeftButton, {}, closeBox.center());
         QTRY_VERIFY(frame->isHidden());
-        QVERIFY(run.CalculatorWindow());  // hidden, not destroyed
+        QVERIFY(fake.run.CalculatorWindow());  // hidden, not destroyed
 
         QTest::mouseClick(w.SpeedButton2, Qt::LeftButton);
         QVERIFY(form.isVisible());
@@ -208,15 +206,14 @@ private slots:
         int mainDestroyed = 0;
         int calculatorDestroyed = 0;
         {
-            FakePaneFactory panes;
-            Startup run(forex::BuiltInSettings(), panes.Factory(), FakeHttpClient::Unused());
-            connect(run.MainWindow(), &QObject::destroyed, [&] { ++mainDestroyed; });
-            connect(run.CalculatorWindow(), &QObject::destroyed, [&] { ++calculatorDestroyed; });
-            run.MainWindow()->ShowCentred();
-            run.MainWindow()->SpeedButton2Click();
-            QVERIFY(run.MainWindow()->close());
+            FakeRun fake(forex::BuiltInSettings());
+            connect(&fake.w, &QObject::destroyed, [&] { ++mainDestroyed; });
+            connect(fake.run.CalculatorWindow(), &QObject::destroyed, [&] { ++calculatorDestroyed; });
+            fake.w.ShowCentred();
+            fake.w.SpeedButton2Click();
+            QVERIFY(fake.w.close());
             // The main window's destroy handler takes the showing calculator with it.
-            delete run.MainWindow();
+            delete &fake.w;
             QCOMPARE(calculatorDestroyed, 1);
         }
         QCOMPARE(mainDestroyed, 1);

@@ -6,7 +6,7 @@
 #include "platform/CurlHttpClient.h"
 #include "platform/ErrorBox.h"
 #include "platform/WebEnginePane.h"
-#include "support/FakeBrowserPane.h"
+#include "support/FakeRun.h"
 #include "support/QtTestMain.h"
 #include "support/RawHttpServer.h"
 
@@ -61,16 +61,12 @@ struct ErrorBoxes {
 
 // The main window on recording panes and the real HTTP client, shown in its
 // converter view.
-struct ConverterView {
+struct ConverterView : FakeRun {
     explicit ConverterView(const RawHttpServer& converter)
-        : run(SettingsFor(converter), panes.Factory(), std::make_unique<platform::CurlHttpClient>()),
-          w(*run.MainWindow()) {
+        : FakeRun(SettingsFor(converter), std::make_unique<platform::CurlHttpClient>()) {
         w.ShowCentred();
         w.SpeedButton3Click();
     }
-    FakePaneFactory panes;
-    Startup run;
-    Tformmain& w;
 };
 
 QString Evaluate(platform::WebEnginePane* pane, const QString& expression) {
@@ -190,9 +186,8 @@ private slots:
         forex::Settings settings = forex::BuiltInSettings();
         settings.MakerWebHost = "127.0.0.1:9";
         settings.ConverterHost = "127.0.0.1:" + std::to_string(port);
-        FakePaneFactory panes;
-        Startup run(settings, panes.Factory(), std::make_unique<platform::CurlHttpClient>());
-        QTest::mouseClick(run.MainWindow()->Button1, Qt::LeftButton);
+        FakeRun fake(settings, std::make_unique<platform::CurlHttpClient>());
+        QTest::mouseClick(fake.w.Button1, Qt::LeftButton);
         QCOMPARE(boxes.shown, QStringList{"Socket Error # 111\nConnection refused."});
     }
 

@@ -4,8 +4,7 @@
 #include "Unit4.h"
 #include "forex/CurrencyCatalogue.h"
 #include "platform/ErrorBox.h"
-#include "support/FakeBrowserPane.h"
-#include "support/FakeHttpClient.h"
+#include "support/FakeRun.h"
 #include "support/QtTestMain.h"
 
 #include <QDateEdit>
@@ -45,9 +44,8 @@ private slots:
     void cleanup() { freshCalculator_.reset(); }
 
     void startState() {
-        FakePaneFactory panes;
-        Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Unused());
-        Tformmain& w = *run.MainWindow();
+        FakeRun fake(TestSettings());
+        Tformmain& w = fake.w;
 
         QCOMPARE(w.DateTimePicker1->date(), QDate::currentDate());
         QStringList catalogue;
@@ -63,44 +61,41 @@ private slots:
         QCOMPARE(w.edt1->text(), QString::fromUtf8("中国"));
         QCOMPARE(w.edt2->text(), QString::fromUtf8("俄罗斯"));
         QVERIFY(w.Panel2->isHidden());
-        QVERIFY(run.CalculatorWindow()->isHidden());
-        QCOMPARE(panes.main->navigations, QStringList{"HTTP://WWW.EXAMPLE.TEST/AD.HTML"});
-        QCOMPARE(panes.result->navigations, QStringList{"about:blank"});
-        QVERIFY(panes.result->bodies.isEmpty());
+        QVERIFY(fake.run.CalculatorWindow()->isHidden());
+        QCOMPARE(fake.panes.main->navigations, QStringList{"HTTP://WWW.EXAMPLE.TEST/AD.HTML"});
+        QCOMPARE(fake.panes.result->navigations, QStringList{"about:blank"});
+        QVERIFY(fake.panes.result->bodies.isEmpty());
     }
 
     void listsAreIndependentCopies() {
-        FakePaneFactory panes;
-        Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Unused());
-        Tformmain& w = *run.MainWindow();
+        FakeRun fake(TestSettings());
+        Tformmain& w = fake.w;
         w.ListBox2->item(0)->setText("changed");
         QCOMPARE(w.ListBox1->item(0)->text(), QString::fromUtf8("阿富汗，阿富汗尼 (AFN)"));
     }
 
     void caption() {
-        FakePaneFactory panes;
-        Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Unused());
-        QCOMPARE(run.MainWindow()->windowTitle(),
+        FakeRun fake(TestSettings());
+        QCOMPARE(fake.w.windowTitle(),
                  QString::fromUtf8("Valquora1.0(MirelkoQQ：123456)WWW.EXAMPLE.TEST"));
-        QCOMPARE(run.CalculatorWindow()->windowTitle(), QString::fromUtf8("简易计算器"));
+        QCOMPARE(fake.run.CalculatorWindow()->windowTitle(), QString::fromUtf8("简易计算器"));
     }
 
     void layoutAndStacking() {
-        FakePaneFactory panes;
-        Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Unused());
-        Tformmain& w = *run.MainWindow();
+        FakeRun fake(TestSettings());
+        Tformmain& w = fake.w;
         QCOMPARE(w.size(), QSize(699, 542));
         QCOMPARE(w.minimumSize(), w.maximumSize());  // not resizable
         QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
         QCOMPARE(w.Panel1->geometry(), QRect(0, 0, 699, 48));
         QCOMPARE(w.Panel2->geometry(), QRect(0, 48, 699, 494));
-        QCOMPARE(panes.main->geometry(), QRect(0, 48, 697, 489));
-        QCOMPARE(panes.result->parentWidget(), w.Panel2);
-        QCOMPARE(panes.result->geometry(), QRect(8, 288, 681, 201));
+        QCOMPARE(fake.panes.main->geometry(), QRect(0, 48, 697, 489));
+        QCOMPARE(fake.panes.result->parentWidget(), w.Panel2);
+        QCOMPARE(fake.panes.result->geometry(), QRect(8, 288, 681, 201));
         // A later sibling lies above an earlier one: Panel2 covers WebBrowser1.
         const QObjectList& top = w.children();
-        QVERIFY(top.indexOf(w.Panel2) > top.indexOf(panes.main));
+        QVERIFY(top.indexOf(w.Panel2) > top.indexOf(fake.panes.main));
         QCOMPARE(w.Button2->parentWidget(), w.GroupBox1);
         QCOMPARE(w.Button4->geometry().top(), 56);
         QCOMPARE(w.Button3->geometry().top(), 96);
@@ -116,14 +111,13 @@ private slots:
     }
 
     void tabOrderRunsAsDesigned() {
-        FakePaneFactory panes;
-        Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Unused());
-        Tformmain& w = *run.MainWindow();
+        FakeRun fake(TestSettings());
+        Tformmain& w = fake.w;
         w.ShowCentred();
         w.SpeedButton3Click();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         const QList<QWidget*> expected = {w.ListBox1, w.Button1, w.ListBox2, w.Edit1,
-                                          panes.result, w.Button2, w.Button3, w.Button4,
+                                          fake.panes.result, w.Button2, w.Button3, w.Button4,
                                           w.Button5, w.edt1, w.edt2};
         expected.front()->setFocus();
         for (qsizetype i = 1; i < expected.size(); ++i) {
@@ -133,9 +127,8 @@ private slots:
     }
 
     void converterButtonShowsThePanelAndChangesNothingElse() {
-        FakePaneFactory panes;
-        Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Unused());
-        Tformmain& w = *run.MainWindow();
+        FakeRun fake(TestSettings());
+        Tformmain& w = fake.w;
         w.ShowCentred();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY(!w.Panel2->isVisible());
@@ -145,19 +138,18 @@ private slots:
             QCOMPARE(w.ListBox1->currentRow(), 58);
             QCOMPARE(w.ListBox2->currentRow(), 237);
             QCOMPARE(w.Edit1->text(), QString("100"));
-            QCOMPARE(panes.main->navigations.size(), 1);
-            QCOMPARE(panes.result->navigations.size(), 1);
+            QCOMPARE(fake.panes.main->navigations.size(), 1);
+            QCOMPARE(fake.panes.result->navigations.size(), 1);
         }
         // The toolbar stays visible above the panel.
         QVERIFY(w.Panel1->isVisible());
     }
 
     void quotationButtonLoadsThePageAndReturnsToTheBrowserView() {
-        FakePaneFactory panes;
         forex::Settings settings = TestSettings();
         settings.QuotationHost = "bank.example";
-        Startup run(settings, panes.Factory(), FakeHttpClient::Unused());
-        Tformmain& w = *run.MainWindow();
+        FakeRun fake(settings);
+        Tformmain& w = fake.w;
         w.ShowCentred();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.DateTimePicker1->setDate(QDate(2010, 10, 1));
@@ -168,10 +160,10 @@ private slots:
         const QString address =
             "http://bank.example/search/whpj/search.jsp?erectDate=2010-10-1&nothing=2010-10-1&pjname=0";
         QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
-        QCOMPARE(panes.main->navigations.last(), address);
+        QCOMPARE(fake.panes.main->navigations.last(), address);
         QVERIFY(w.Panel2->isHidden());
         QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);  // in the browser view: loads again
-        QCOMPARE(panes.main->navigations.mid(1), QStringList({address, address}));
+        QCOMPARE(fake.panes.main->navigations.mid(1), QStringList({address, address}));
 
         // The converter panel comes back as it was left.
         QTest::mouseClick(w.SpeedButton3, Qt::LeftButton);
@@ -183,22 +175,20 @@ private slots:
         QStringList shown;
         platform::ScopedMessageBoxPresenter capture(
             [&](const platform::MessageBoxRequest& r) { shown << r.text; });
-        FakePaneFactory panes;
-        Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Unused());
-        Tformmain& w = *run.MainWindow();
+        FakeRun fake(TestSettings());
+        Tformmain& w = fake.w;
         w.ShowCentred();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTest::mouseClick(w.SpeedButton3, Qt::LeftButton);
-        panes.main->refuseNavigation = true;
+        fake.panes.main->refuseNavigation = true;
         QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
         QCOMPARE(shown, QStringList{"navigation refused."});
         QVERIFY(w.Panel2->isVisible());
     }
 
     void typingInAQuickSearchFieldSelectsTheFirstMatch() {
-        FakePaneFactory panes;
-        Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Unused());
-        Tformmain& w = *run.MainWindow();
+        FakeRun fake(TestSettings());
+        Tformmain& w = fake.w;
         w.ShowCentred();
         w.SpeedButton3Click();
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -253,10 +243,9 @@ private slots:
         int mainDestroyed = 0;
         int calculatorDestroyed = 0;
         {
-            FakePaneFactory panes;
-            Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Unused());
-            Tformmain* w = run.MainWindow();
-            TForm1* calc = run.CalculatorWindow();
+            FakeRun fake(TestSettings());
+            Tformmain* w = &fake.w;
+            TForm1* calc = fake.run.CalculatorWindow();
             connect(w, &QObject::destroyed, [&] { ++mainDestroyed; });
             connect(calc, &QObject::destroyed, [&] { ++calculatorDestroyed; });
             w->ShowCentred();
