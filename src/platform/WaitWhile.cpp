@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <atomic>
+#include <exception>
+#include <optional>
 #include <thread>
 
 namespace platform {

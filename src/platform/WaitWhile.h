@@ -4,9 +4,7 @@
 // call is over, and no other handler starts meanwhile.
 #pragma once
 
-#include <exception>
 #include <functional>
-#include <optional>
 #include <string>
 
 namespace platform {

@@ -1,6 +1,5 @@
 // The real browser pane against pages served from loopback.
 #include "platform/WebEnginePane.h"
-#include "support/LoopbackHttpServer.h"
 #include "support/RawHttpServer.h"
 #include "support/QtTestMain.h"
 
@@ -45,12 +44,12 @@ private slots:
     }
 
     void bodyWriteKeepsTheRestOfTheDocumentAndReplacesTheBody() {
-        LoopbackHttpServer server;
-        server.SetDefaultReply(LoopbackHttpServer::HtmlReply(
-            "<html><head><title>Start</title></head><body><p>old</p></body></html>"));
+        RawHttpServer server;
+        server.SetDefaultReply(
+            RawHttpServer::Ok("<html><head><title>Start</title></head><body><p>old</p></body></html>"));
         platform::WebEnginePane pane(PaneRole::Result, nullptr);
         QSignalSpy loads(&pane, &QWebEngineView::loadFinished);
-        pane.Navigate("http://" + server.HostAndPort() + "/start.html");
+        pane.Navigate(QString::fromStdString(server.Url("/start.html")));
         QVERIFY(WaitForLoad(loads));
 
         QSignalSpy written(&pane, &platform::WebEnginePane::bodyWritten);
