@@ -22,7 +22,8 @@ public:
 
     // The body of the current document becomes the markup; the rest of the
     // document stays. A write that comes while a document is still loading is
-    // applied once it has loaded.
+    // held (only the last one) and applied once the load has ended, however it
+    // ended; a write that cannot reach the document is told in the error box.
     virtual void SetBodyHtml(const QString& markup) = 0;
 };
 

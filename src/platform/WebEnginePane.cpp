@@ -1,19 +1,82 @@
 #include "platform/WebEnginePane.h"
 
+#include "platform/ErrorBox.h"
+
+#include <QApplication>
+#include <QDesktopServices>
 #include <QJsonArray>
-#include <QPointer>
 #include <QJsonDocument>
-#include <QUrl>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 
+#include <chrono>
 #include <stdexcept>
 
 namespace platform {
+namespace {
+
+constexpr char kBlank[] = "about:blank";
+
+// The result pane's page: it loads what the program asks for, and follows
+// the user's clicks on links; nothing the markup asks for on its own (a
+// refresh, a redirect, a frame, an object or an embed) loads anything.
+class ResultPage final : public QWebEnginePage {
+public:
+    explicit ResultPage(QObject* parent) : QWebEnginePage(parent) {
+        connect(this, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& i) {
+            if (i.status() != QWebEngineLoadingInfo::LoadStartedStatus) userNavigation_ = false;
+        });
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl&, NavigationType type, bool isMainFrame) override {
+        switch (type) {
+        case NavigationTypeTyped:  // the program's own loads
+            return true;
+        case NavigationTypeLinkClicked:
+        case NavigationTypeBackForward:
+            // With page scripts off, only the user clicks links or goes back.
+            userNavigation_ = isMainFrame;
+            return isMainFrame;
+        case NavigationTypeRedirect:
+            // A server's redirect of the user's own navigation is followed;
+            // a refresh in the markup is refused.
+            return isMainFrame && userNavigation_;
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool userNavigation_ = false;
+};
+
+// The error box, shown after the engine's report has returned, not inside it.
+void TellLater(const char* message) {
+    QMetaObject::invokeMethod(
+        qApp, [message] { ShowApplicationError(message); }, Qt::QueuedConnection);
+}
+
+qint64 NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+QString OwnPage(const QString& title, const QString& body) {
+    return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title></head>"
+                          "<body style=\"font-family:sans-serif;margin:32px;color:#333\">"
+                          "<h3>%1</h3>%2</body></html>")
+        .arg(title, body);
+}
+
+}  // namespace
 
 WebEnginePane::WebEnginePane(PaneRole role, QWidget* parent) : QWebEngineView(parent), role_(role) {
+    if (role_ == PaneRole::Result) setPage(new ResultPage(this));
     QWebEngineSettings* s = settings();
     // Our own page replaces Chromium's English one in the main pane.
     s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
@@ -23,7 +86,19 @@ WebEnginePane::WebEnginePane(PaneRole role, QWidget* parent) : QWebEngineView(pa
         s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
         s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     }
-    connect(page(), &QWebEnginePage::loadingChanged, this, &WebEnginePane::OnLoadingChanged);
+    QWebEnginePage* p = page();
+    connect(p, &QWebEnginePage::loadingChanged, this, &WebEnginePane::OnLoadingChanged);
+    connect(p, &QWebEnginePage::renderProcessTerminated, this, &WebEnginePane::OnRenderProcessEnded);
+    connect(p, &QWebEnginePage::newWindowRequested, this, &WebEnginePane::OnNewWindowRequested);
+    connect(p, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
+        if (!url.isEmpty() && url.scheme() != QLatin1String("data")) shownUrl_ = url;
+    });
+}
+
+WebEnginePane::~WebEnginePane() {
+    // The page goes after this part of the pane; nothing it still reports
+    // (a render process ending at shutdown) may reach the pane.
+    page()->disconnect(this);
 }
 
 void WebEnginePane::Navigate(const QString& address) {
@@ -36,40 +111,95 @@ void WebEnginePane::Navigate(const QString& address) {
 }
 
 void WebEnginePane::SetBodyHtml(const QString& markup) {
-    if (documentReady_)
+    lastBody_ = markup;
+    if (gaveUp_) {
+        // The render process ended too often; this write tries again.
+        gaveUp_ = false;
+        renderEnds_.clear();
+        pendingBody_ = markup;
+        LoadBlankDocument();
+    } else if (documentReady_) {
         WriteBody(markup);
-    else
+    } else {
         pendingBody_ = markup;  // only the last write would show anyway
+    }
 }
 
 void WebEnginePane::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
         documentReady_ = false;
-        break;
-    case QWebEngineLoadingInfo::LoadSucceededStatus:
-        documentReady_ = true;
-        if (pendingBody_) WriteBody(*std::exchange(pendingBody_, std::nullopt));
-        break;
+        return;
     case QWebEngineLoadingInfo::LoadFailedStatus:
         if (role_ == PaneRole::Main) {
             // A load that a newer one replaced (net::ERR_ABORTED) and a server
             // that answered with an error page of its own need no page of ours.
             constexpr int kAborted = -3;
-            if (info.errorCode() == kAborted ||
-                info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
-                break;
-            // Name the address as it was asked for, not as Chromium spells it.
-            const bool asked = QUrl(requested_, QUrl::StrictMode) == info.url();
-            setHtml(LoadFailurePage(asked ? requested_ : info.url().toString()));
-        } else {
-            documentReady_ = true;  // an error document still has a body to write
-            if (pendingBody_) WriteBody(*std::exchange(pendingBody_, std::nullopt));
+            if (info.errorCode() != kAborted &&
+                info.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain) {
+                // Name the address as it was asked for, not as Chromium spells it.
+                const bool asked = QUrl(requested_, QUrl::StrictMode) == info.url();
+                setHtml(LoadFailurePage(asked ? requested_ : info.url().toString()));
+                return;  // a held write waits for our page
+            }
         }
-        break;
-    case QWebEngineLoadingInfo::LoadStoppedStatus:
+        break;  // an error document still has a body to write
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+    case QWebEngineLoadingInfo::LoadStoppedStatus:  // stopped, refused or aborted
         break;
     }
+    DocumentReady();
+}
+
+void WebEnginePane::DocumentReady() {
+    documentReady_ = true;
+    if (pendingBody_) WriteBody(*std::exchange(pendingBody_, std::nullopt));
+}
+
+void WebEnginePane::LoadBlankDocument() {
+    documentReady_ = false;
+    load(QUrl(QString::fromLatin1(kBlank)));
+}
+
+void WebEnginePane::OnRenderProcessEnded() {
+    documentReady_ = false;
+    const qint64 now = NowMs();
+    while (!renderEnds_.empty() && now - renderEnds_.front() > 60'000) renderEnds_.pop_front();
+    renderEnds_.push_back(now);
+    if (renderEnds_.size() >= std::size_t(kRenderEndsPerMinute)) {
+        // No loop of new documents: the pane waits for the user's next step,
+        // and the user hears why it stays empty.
+        renderEnds_.clear();
+        if (role_ == PaneRole::Result) {
+            gaveUp_ = true;
+            pendingBody_.reset();
+            TellLater("结果窗格的显示进程一再意外结束，换算结果无法显示");
+        } else {
+            TellLater("网页窗格的显示进程一再意外结束，网页无法显示");
+        }
+        return;
+    }
+    if (role_ == PaneRole::Result) {
+        // A fresh document holds the last body again (or the one still held).
+        if (!pendingBody_) pendingBody_ = lastBody_;
+        LoadBlankDocument();
+    } else {
+        setHtml(StoppedPage(ShownAddress()));
+    }
+}
+
+void WebEnginePane::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
+    // A page's own window.open without a click opens nothing; nor does an
+    // address the desktop would hand to something other than a web browser.
+    const QUrl url = request.requestedUrl();
+    const QString scheme = url.scheme();
+    if (request.isUserInitiated() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
+        QDesktopServices::openUrl(url);
+}
+
+QString WebEnginePane::ShownAddress() const {
+    if (shownUrl_.isEmpty() || QUrl(requested_, QUrl::StrictMode) == shownUrl_) return requested_;
+    return shownUrl_.toString();
 }
 
 void WebEnginePane::WriteBody(const QString& markup) {
@@ -80,22 +210,40 @@ void WebEnginePane::WriteBody(const QString& markup) {
                                "(function(){var m=%1[0];"
                                "if(!document.body)document.documentElement.appendChild("
                                "document.createElement('body'));"
-                               "document.body.innerHTML=m;})();")
+                               "document.body.innerHTML=m;return 'written';})();")
                                .arg(QString::fromUtf8(literal));
-    page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
-                          [pane = QPointer<WebEnginePane>(this)](const QVariant&) {
-                              if (pane) emit pane->bodyWritten();
-                          });
+    page()->runJavaScript(
+        script, QWebEngineScript::ApplicationWorld,
+        [self = std::weak_ptr<WebEnginePane*>(self_)](const QVariant& result) {
+            const auto pane = self.lock();
+            if (!pane) return;
+            if (result.toString() == QLatin1String("written")) {
+                emit (*pane)->bodyWritten();
+                return;
+            }
+            // A render process that ended takes its scripts with it and the
+            // fresh document gets the body again; anything else is told.
+            if ((*pane)->page()->renderProcessPid() > 0 && (*pane)->documentReady_)
+                TellLater("换算结果没能写入结果窗格");
+        });
 }
 
 QString WebEnginePane::LoadFailurePage(const QString& address) {
-    return QStringLiteral(
-               "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>无法打开网页</title></head>"
-               "<body style=\"font-family:sans-serif;margin:32px;color:#333\">"
-               "<h3>无法打开网页</h3>"
-               "<p>地址 <b>%1</b> 现在无法打开。</p>"
-               "<p>请检查网络连接，稍后再试。</p></body></html>")
-        .arg(address.toHtmlEscaped());
+    return OwnPage(QStringLiteral("无法打开网页"),
+                   QStringLiteral("<p>地址 <b>%1</b> 现在无法打开。</p>"
+                                  "<p>请检查网络连接，稍后再试。</p>")
+                       .arg(address.toHtmlEscaped()));
+}
+
+QString WebEnginePane::StoppedPage(const QString& address) {
+    const QString scheme = QUrl(address).scheme();
+    const QString escaped = address.toHtmlEscaped();
+    // Only a web address becomes a link; anything else is named as text.
+    const QString named = scheme == QLatin1String("http") || scheme == QLatin1String("https")
+                              ? QStringLiteral("<a href=\"%1\">%1</a>").arg(escaped)
+                              : QStringLiteral("<b>%1</b>").arg(escaped);
+    return OwnPage(QStringLiteral("网页意外停止"),
+                   QStringLiteral("<p>网页 %1 意外停止了。</p><p>点击地址可以重新打开。</p>").arg(named));
 }
 
 }  // namespace platform

@@ -1,18 +1,31 @@
 // The real browser pane, a QWebEngineView.
 //
 // The main pane shows a short Chinese page of its own when an address cannot
-// be loaded. The result pane runs no page scripts at all: its body is written
-// by a script of ours in an isolated world, with the markup passed as a JSON
-// string, so markup that came from the network never runs code.
+// be loaded, and another when its page stops unexpectedly. The result pane
+// runs no page scripts at all: its body is written by a script of ours in an
+// isolated world, with the markup passed as a JSON string, so markup that came
+// from the network never runs code. It leaves its document only when the user
+// clicks a link: refreshes, redirects and frames asked for by the markup are
+// refused.
+//
+// A write that comes while no document is ready is held (only the last one)
+// and applied when the load ends, however it ends. When the render process
+// ends, the result pane makes a fresh document and writes its last body again.
+// Where a page would open a new window for a click, the address goes to the
+// desktop's web browser.
 #pragma once
 
 #include "platform/BrowserPane.h"
 
+#include <QUrl>
 #include <QWebEngineView>
 
+#include <deque>
+#include <memory>
 #include <optional>
 
 class QWebEngineLoadingInfo;
+class QWebEngineNewWindowRequest;
 
 namespace platform {
 
@@ -20,6 +33,7 @@ class WebEnginePane final : public QWebEngineView, public BrowserPane {
     Q_OBJECT
 public:
     WebEnginePane(PaneRole role, QWidget* parent);
+    ~WebEnginePane() override;
 
     QWidget* Widget() override { return this; }
     void Navigate(const QString& address) override;
@@ -27,11 +41,18 @@ public:
 
     // The page shown in place of one that could not be opened.
     static QString LoadFailurePage(const QString& address);
+    // The page shown when the page in the main pane stopped unexpectedly; the
+    // address is a link that opens it again.
+    static QString StoppedPage(const QString& address);
 
     // The factory the program entry hands to its windows.
     static BrowserPane* Make(PaneRole role, QWidget* parent) {
         return new WebEnginePane(role, parent);
     }
+
+    // How often the render process may end within a minute before the pane
+    // stops making new documents for it.
+    static constexpr int kRenderEndsPerMinute = 3;
 
 signals:
     // A body write has reached the live document.
@@ -39,12 +60,23 @@ signals:
 
 private:
     void OnLoadingChanged(const QWebEngineLoadingInfo& info);
+    void OnRenderProcessEnded();
+    void OnNewWindowRequested(QWebEngineNewWindowRequest& request);
+    void DocumentReady();
+    void LoadBlankDocument();
     void WriteBody(const QString& markup);
+    QString ShownAddress() const;
 
-    PaneRole role_;
+    const PaneRole role_;
     bool documentReady_ = false;
-    QString requested_;
+    QString requested_;          // the address last navigated to, as it was asked for
+    QUrl shownUrl_;              // the last address the pane showed, not one of our pages
     std::optional<QString> pendingBody_;
+    std::optional<QString> lastBody_;  // written again into a fresh document
+    std::deque<qint64> renderEnds_;    // when the render process ended lately (ms)
+    bool gaveUp_ = false;              // ended too often: wait for the next write
+    // Callbacks from the page engine can come after the pane is gone.
+    std::shared_ptr<WebEnginePane*> self_ = std::make_shared<WebEnginePane*>(this);
 };
 
 }  // namespace platform

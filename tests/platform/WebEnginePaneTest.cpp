@@ -1,14 +1,19 @@
 // The real browser pane against pages served from loopback.
+#include "platform/ErrorBox.h"
 #include "platform/WebEnginePane.h"
 #include "support/RawHttpServer.h"
 #include "support/QtTestMain.h"
 
+#include <QDesktopServices>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
+#include <algorithm>
 #include <optional>
+
+#include <signal.h>
 
 namespace {
 
@@ -28,7 +33,42 @@ bool WaitForLoad(QSignalSpy& loads) {
     return loads.count() > 0 || loads.wait(kLoadTimeoutMs);
 }
 
+// Ends the pane's render process the way the out-of-memory killer does, and
+// waits until the pane has heard of it.
+bool KillRenderProcess(platform::WebEnginePane& pane) {
+    QSignalSpy ended(pane.page(), &QWebEnginePage::renderProcessTerminated);
+    const qint64 pid = pane.page()->renderProcessPid();
+    if (pid <= 0 || ::kill(pid_t(pid), SIGKILL) != 0) return false;
+    return ended.wait(kLoadTimeoutMs);
+}
+
+// How many requests the server saw for the path (a page's icon aside).
+std::size_t RequestsFor(const RawHttpServer& server, const std::string& path) {
+    const auto requests = server.Requests();
+    return std::size_t(std::count_if(requests.begin(), requests.end(), [&](const std::string& r) {
+        return r.rfind("GET " + path + " ", 0) == 0;
+    }));
+}
+
+// What the error box would have shown.
+struct ErrorBoxes {
+    QStringList shown;
+    platform::ScopedMessageBoxPresenter capture{
+        [this](const platform::MessageBoxRequest& r) { shown << r.text; }};
+};
+
 }  // namespace
+
+// Stands in for the desktop's web browser.
+class DesktopBrowser : public QObject {
+    Q_OBJECT
+public:
+    DesktopBrowser() { QDesktopServices::setUrlHandler("http", this, "openUrl"); }
+    ~DesktopBrowser() override { QDesktopServices::unsetUrlHandler("http"); }
+    QList<QUrl> opened;
+public slots:
+    void openUrl(const QUrl& url) { opened << url; }
+};
 
 class WebEnginePaneTest : public QObject {
     Q_OBJECT
@@ -113,6 +153,148 @@ private slots:
                                  kLoadTimeoutMs);
         QTest::qWait(500);
         QVERIFY(!Evaluate(pane, "document.body.innerText").contains("无法打开"));
+    }
+
+    void aWriteHeldDuringALoadIsAppliedHoweverTheLoadEnds_data() {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("stopped") << "stopped";
+        QTest::newRow("aborted by a reply without content") << "aborted";
+        QTest::newRow("failed") << "failed";
+        QTest::newRow("replaced by a new load") << "replaced";
+    }
+
+    void aWriteHeldDuringALoadIsAppliedHoweverTheLoadEnds() {
+        QFETCH(QString, ending);
+        RawHttpServer server;
+        if (ending == "aborted")
+            server.SetDefaultReply({"HTTP/1.1 204 No Content\r\n\r\n", true, false, {}});
+        else
+            server.SetDefaultReply({"", false, true, {}});  // accepts and never answers
+        quint16 closedPort;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            closedPort = probe.serverPort();
+        }
+        platform::WebEnginePane pane(PaneRole::Result, nullptr);
+        QSignalSpy written(&pane, &platform::WebEnginePane::bodyWritten);
+        pane.Navigate(ending == "failed" ? QString("http://127.0.0.1:%1/").arg(closedPort)
+                                         : QString::fromStdString(server.Url("/start")));
+        pane.SetBodyHtml("<p>first</p>");
+        pane.SetBodyHtml("<p>last</p>");
+        if (ending == "stopped") {
+            QTRY_COMPARE_WITH_TIMEOUT(server.Requests().size(), std::size_t(1), kLoadTimeoutMs);
+            pane.triggerPageAction(QWebEnginePage::Stop);
+        } else if (ending == "replaced") {
+            QTRY_COMPARE_WITH_TIMEOUT(server.Requests().size(), std::size_t(1), kLoadTimeoutMs);
+            pane.Navigate("about:blank");
+        }
+        QVERIFY(written.wait(kLoadTimeoutMs));
+        QCOMPARE(Evaluate(pane, "document.body.innerHTML"), QString("<p>last</p>"));
+        QTest::qWait(300);
+        QCOMPARE(written.count(), 1);  // never more than the last write
+        // The pane takes writes at once from now on.
+        pane.SetBodyHtml("<p>next</p>");
+        QVERIFY(written.wait(kLoadTimeoutMs));
+        QCOMPARE(Evaluate(pane, "document.body.innerHTML"), QString("<p>next</p>"));
+    }
+
+    void resultPaneWritesItsLastBodyIntoAFreshDocumentWhenItsRendererEnds() {
+        ErrorBoxes boxes;
+        platform::WebEnginePane pane(PaneRole::Result, nullptr);
+        QSignalSpy written(&pane, &platform::WebEnginePane::bodyWritten);
+        pane.Navigate("about:blank");
+        pane.SetBodyHtml("<p>result</p>");
+        QVERIFY(written.wait(kLoadTimeoutMs));
+
+        // Twice within a minute: each time a fresh document with the body.
+        for (int end = 1; end < platform::WebEnginePane::kRenderEndsPerMinute; ++end) {
+            QVERIFY(KillRenderProcess(pane));
+            QVERIFY(written.wait(kLoadTimeoutMs));
+            QCOMPARE(Evaluate(pane, "document.body.innerHTML"), QString("<p>result</p>"));
+        }
+        QVERIFY(boxes.shown.isEmpty());
+
+        // Once more, and the pane stops trying and says so.
+        const int writes = written.count();
+        QVERIFY(KillRenderProcess(pane));
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.shown.size(), 1, kLoadTimeoutMs);
+        QVERIFY(boxes.shown[0].contains(QString::fromUtf8("换算结果无法显示")));
+        QTest::qWait(500);
+        QCOMPARE(written.count(), writes);
+
+        // The next write tries again.
+        pane.SetBodyHtml("<p>next</p>");
+        QVERIFY(written.wait(kLoadTimeoutMs));
+        QCOMPARE(Evaluate(pane, "document.body.innerHTML"), QString("<p>next</p>"));
+        QCOMPARE(boxes.shown.size(), 1);
+    }
+
+    void mainPaneNamesTheStoppedPageAsALinkWhenItsRendererEnds() {
+        RawHttpServer server;
+        server.SetDefaultReply(RawHttpServer::Ok("<p>the maker's page</p>"));
+        const QString address = QString::fromStdString(server.Url("/AD.HTML"));
+        platform::WebEnginePane pane(PaneRole::Main, nullptr);
+        QSignalSpy loads(&pane, &QWebEngineView::loadFinished);
+        pane.Navigate(address);
+        QVERIFY(WaitForLoad(loads));
+        QVERIFY(KillRenderProcess(pane));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            Evaluate(pane, "document.body ? document.body.innerText : ''").contains("意外停止"),
+            kLoadTimeoutMs);
+        QCOMPARE(Evaluate(pane, "document.querySelector('a').href"), address);
+        QCOMPARE(Evaluate(pane, "document.querySelector('a').innerText"), address);
+        QCOMPARE(RequestsFor(server, "/AD.HTML"), 1u);  // no reload of its own
+    }
+
+    void resultPaneLoadsNothingItsMarkupAsksFor() {
+        RawHttpServer server;
+        server.SetDefaultReply(RawHttpServer::Ok("<p>elsewhere</p>"));
+        platform::WebEnginePane pane(PaneRole::Result, nullptr);
+        QSignalSpy written(&pane, &platform::WebEnginePane::bodyWritten);
+        pane.Navigate("about:blank");
+        const auto url = [&](const char* path) { return QString::fromStdString(server.Url(path)); };
+        const QString fragment =
+            QString("<meta http-equiv=\"refresh\" content=\"1;url=%1\">"
+                    "<table><tr><td><object data=\"%2\"></object><embed src=\"%3\">"
+                    "<iframe src=\"%4\"></iframe><img src=\"%5\"><p id=ours>100 CNY</p>"
+                    "</td></tr></table>")
+                .arg(url("/refresh"), url("/object"), url("/embed"), url("/frame"), url("/rate.png"));
+        pane.SetBodyHtml(fragment);
+        QVERIFY(written.wait(kLoadTimeoutMs));
+        QTRY_COMPARE_WITH_TIMEOUT(RequestsFor(server, "/rate.png"), 1u, kLoadTimeoutMs);  // images load
+        QTest::qWait(2500);  // well past the refresh time
+        QCOMPARE(Evaluate(pane, "document.getElementById('ours') ? 'ours' : 'gone'"), QString("ours"));
+        QCOMPARE(pane.url(), QUrl("about:blank"));
+        for (const char* path : {"/refresh", "/object", "/embed", "/frame"})
+            QVERIFY2(RequestsFor(server, path) == 0, path);
+    }
+
+    void aClickedNewWindowLinkOpensInTheDesktopsBrowser() {
+        DesktopBrowser desktop;
+        RawHttpServer server;
+        const std::string other = server.Url("/other");
+        server.SetDefaultReply(RawHttpServer::Ok(
+            "<a target=_blank href=\"" + other + "\" style=\"display:block;width:200px;height:60px\">"
+            "more</a><script>setTimeout(function(){window.open('" + other + "?unasked')},100)</script>"));
+        platform::WebEnginePane pane(PaneRole::Main, nullptr);
+        pane.resize(400, 300);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        QSignalSpy loads(&pane, &QWebEngineView::loadFinished);
+        pane.Navigate(QString::fromStdString(server.Url("/AD.HTML")));
+        QVERIFY(WaitForLoad(loads));
+        QTest::qWait(500);  // the page's own window.open has had its turn
+        QVERIFY(desktop.opened.isEmpty());
+        QTest::mouseClick(pane.focusProxy(), Qt::LeftButton, {}, QPoint(40, 30));
+        QTRY_COMPARE_WITH_TIMEOUT(desktop.opened, QList<QUrl>{QUrl(QString::fromStdString(other))},
+                                  kLoadTimeoutMs);
+        QTest::qWait(300);
+        QCOMPARE(desktop.opened.size(), 1);
+        // No window of its own: nothing asked for either address.
+        QCOMPARE(RequestsFor(server, "/other"), 0u);
+        QCOMPARE(RequestsFor(server, "/other?unasked"), 0u);
+        QCOMPARE(pane.url(), QUrl(QString::fromStdString(server.Url("/AD.HTML"))));
     }
 
     void refusesAnAddressThatIsNotOne() {
