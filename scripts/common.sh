@@ -36,7 +36,7 @@ ensure_packages() {
 
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-webengine-dev libgl-dev
                 libcurl4-openssl-dev fonts-noto-cjk)
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev)
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev qt6-base-private-dev)
 
 # configure_and_build BUILD_DIR [cmake options...]
 configure_and_build() {

@@ -211,11 +211,23 @@ void Tformmain::WireHandlers() {
     // Every change of the text, each keystroke included, searches again.
     ConnectGuarded(edt1, &QLineEdit::textChanged, this, &Tformmain::edt1Change);
     ConnectGuarded(edt2, &QLineEdit::textChanged, this, &Tformmain::edt2Change);
-    ConnectGuarded(Button1, &QPushButton::clicked, this, &Tformmain::Button1Click);
-    ConnectGuarded(Button2, &QPushButton::clicked, this, &Tformmain::Button2Click);
-    ConnectGuarded(Button3, &QPushButton::clicked, this, &Tformmain::Button3Click);
-    ConnectGuarded(Button4, &QPushButton::clicked, this, &Tformmain::Button4Click);
-    ConnectGuarded(Button5, &QPushButton::clicked, this, &Tformmain::Button5Click);
+    ConnectConversion(Button1, &Tformmain::Button1Click);
+    ConnectConversion(Button2, &Tformmain::Button2Click);
+    ConnectConversion(Button3, &Tformmain::Button3Click);
+    ConnectConversion(Button4, &Tformmain::Button4Click);
+    ConnectConversion(Button5, &Tformmain::Button5Click);
+}
+
+void Tformmain::ConnectConversion(QPushButton* button, void (Tformmain::*handler)()) {
+    connect(button, &QPushButton::clicked, this, [this, handler] {
+        platform::Guard([&] { (this->*handler)(); });
+        // A close asked for while the reply was awaited is carried out once
+        // the handler is over, its error box included.
+        if (closeAsked_ && !converting_) {
+            closeAsked_ = false;
+            close();
+        }
+    });
 }
 
 void Tformmain::ShowCentred() {
@@ -334,8 +346,10 @@ void Tformmain::ConvertSelected() {
 
 void Tformmain::closeEvent(QCloseEvent* event) {
     // A conversion is bounded in time; the window goes once it is over.
-    if (converting_)
+    if (converting_) {
+        closeAsked_ = true;
         event->ignore();
-    else
+    } else {
         QWidget::closeEvent(event);
+    }
 }

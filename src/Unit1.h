@@ -97,6 +97,7 @@ protected:
 
 private:
     void QuickConvert(int source, int target);
+    void ConnectConversion(QPushButton* button, void (Tformmain::*handler)());
     void CreateControls(const PaneFactory& makePane);
     void SetTabOrder();
     void WireHandlers();
@@ -105,4 +106,5 @@ private:
     QPointer<TForm1> Form1;
     QPointer<QMdiSubWindow> calculatorFrame_;  // the caption bar and frame Form1 shows in here
     bool converting_ = false;
+    bool closeAsked_ = false;  // a close that came during a conversion, carried out after it
 };

@@ -6,13 +6,14 @@
 namespace forex {
 
 std::string RewriteResultPage(std::string_view body, std::string_view converterHost,
-                              std::string_view converterDomain) try {
+                              std::string_view converterDomain) {
     if (!IsValidUtf8(body)) return {};
     // The marker is ASCII without "?", which the code-page view keeps as it
     // is and never makes, so cutting first gives the same part and spares a
     // copy of the whole page.
-    std::string text = Cp936View(ExtractBetween(body, kResultMarker, kResultMarker));
-    if (text.empty()) return {};
+    const std::string cut = ExtractBetween(body, kResultMarker, kResultMarker);
+    if (cut.empty()) return {};
+    std::string text = Cp936View(cut);
 
     // Each step writes into the other buffer, so a large page costs two
     // buffers however many steps there are.
@@ -37,9 +38,6 @@ std::string RewriteResultPage(std::string_view body, std::string_view converterH
     remove("<td colspan=3 valign=middle align=center bgcolor=#f0f0f0", " </td>");
     remove("<a href=\"java", "</NOSCRIPT>");
     return text;
-} catch (...) {
-    // Out of memory or a missing converter leaves no result to show.
-    return {};
 }
 
 }  // namespace forex

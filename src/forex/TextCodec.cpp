@@ -2,7 +2,7 @@
 
 #include <iconv.h>
 
-#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <stdexcept>
 #include <vector>
@@ -18,20 +18,22 @@ std::size_t SequenceLength(unsigned char lead) {
     return 4;
 }
 
+// One iconv conversion into UTF-8, for reading the code page's tables.
 class Converter {
 public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+    explicit Converter(const char* from) : cd_(iconv_open("UTF-8", from)) {
         if (cd_ == reinterpret_cast<iconv_t>(-1))
-            throw std::runtime_error(std::string("no conversion from ") + from + " to " + to);
+            throw CodePageError("无法读取代码页 936 的字符表：系统不能转换 " + std::string(from) +
+                                " 字符集");
     }
     ~Converter() { iconv_close(cd_); }
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
-    // Converts the whole input. A character the target cannot hold becomes
-    // `substitute` when one is given; without one, it stops the conversion.
-    std::string Convert(std::string_view input, const char* substitute) {
-        std::string out(input.size() + input.size() / 2 + 16, '\0');
+    // Converts the whole input; a sequence that the character set does not
+    // assign stops the conversion with an error.
+    std::string Convert(std::string_view input) {
+        std::string out(input.size() * 2 + 16, '\0');
         char* in = const_cast<char*>(input.data());
         std::size_t inLeft = input.size();
         std::size_t written = 0;
@@ -41,18 +43,8 @@ public:
             const std::size_t rc = iconv(cd_, &in, &inLeft, &outPtr, &outLeft);
             written = out.size() - outLeft;
             if (rc != static_cast<std::size_t>(-1)) break;
-            if (errno == E2BIG) {
-                out.resize(out.size() * 2);
-            } else if (errno == EILSEQ && substitute != nullptr) {
-                const std::size_t skip =
-                    std::min(inLeft, SequenceLength(static_cast<unsigned char>(*in)));
-                in += skip;
-                inLeft -= skip;
-                out.resize(std::max(out.size(), written + 1 + inLeft * 2 + 16));
-                out[written++] = *substitute;
-            } else {
-                throw std::runtime_error("character conversion failed");
-            }
+            if (errno != E2BIG) throw std::runtime_error("character conversion failed");
+            out.resize(out.size() * 2);
         }
         out.resize(written);
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
@@ -101,89 +93,74 @@ bool IsValidUtf8(std::string_view bytes) {
 
 namespace {
 
-// Which characters code page 936 holds, taken once (on the first reply) from
-// iconv's own tables.
-class Cp936RoundTrip {
-public:
-    Cp936RoundTrip() : table_(0x10000, 0) {
-        // The code page's characters are what its byte sequences decode to:
-        // 0x80, and two bytes with a lead of 0x81-0xFE and a trail of
-        // 0x40-0xFE other than 0x7F. One row of trail bytes is decoded at a
-        // time; a row holding an unassigned sequence goes one by one.
-        Converter toUtf8("UTF-8", "CP936");
-        const auto keep = [&](std::string_view utf8) {
-            for (std::size_t at = 0; at < utf8.size();) {
-                std::size_t length = 0;
-                const char32_t c = DecodeUtf8(utf8, at, length);
-                if (c >= 0x80 && c < 0x10000) table_[c] = static_cast<char16_t>(c);
-                at += length;
-            }
-        };
-        const auto decode = [&](const std::string& bytes) {
-            try {
-                keep(toUtf8.Convert(bytes, nullptr));
-                return true;
-            } catch (const std::runtime_error&) {
-                return false;
-            }
-        };
-        decode(std::string(1, '\x80'));
-        for (int lead = 0x81; lead <= 0xFE; ++lead) {
-            std::string row;
-            for (int trail = 0x40; trail <= 0xFE; ++trail) {
-                if (trail == 0x7F) continue;
-                row += char(lead);
-                row += char(trail);
-            }
-            if (decode(row)) continue;
-            for (std::size_t at = 0; at < row.size(); at += 2) decode(row.substr(at, 2));
-        }
+// Decodes the valid sequence at `at`; `length` receives its byte count.
+char32_t DecodeUtf8(std::string_view s, std::size_t at, std::size_t& length) {
+    const auto b = [&](std::size_t k) { return char32_t(static_cast<unsigned char>(s[at + k])); };
+    length = SequenceLength(static_cast<unsigned char>(s[at]));
+    switch (length) {
+    case 1: return b(0);
+    case 2: return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
+    case 3: return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+    default:
+        return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) |
+               (b(3) & 0x3F);
     }
+}
 
-    bool Holds(char32_t c) const { return c < 0x10000 && table_[c] == c; }
+const Cp936Table& BuiltInTable() {
+    // A failed build throws and is tried again on the next reply.
+    static const Cp936Table table = Cp936Table::Build("CP936");
+    return table;
+}
 
-    static std::string EncodeUtf8(char32_t c) {
-        std::string out;
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-        return out;
-    }
-
-    // Decodes the valid sequence at `at`; `length` receives its byte count.
-    static char32_t DecodeUtf8(std::string_view s, std::size_t at, std::size_t& length) {
-        const auto b = [&](std::size_t k) { return char32_t(static_cast<unsigned char>(s[at + k])); };
-        length = SequenceLength(static_cast<unsigned char>(s[at]));
-        switch (length) {
-        case 1: return b(0);
-        case 2: return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-        case 3: return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-        default:
-            return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) |
-                   (b(3) & 0x3F);
-        }
-    }
-
-private:
-    std::vector<char16_t> table_;
-};
+std::atomic<Cp936TableSource> currentSource{&BuiltInTable};
 
 }  // namespace
 
+Cp936Table Cp936Table::Build(const char* charset) {
+    Converter toUtf8(charset);
+    Cp936Table result;
+    result.table_.assign(0x10000, 0);
+    // The code page's characters are what its byte sequences decode to:
+    // 0x80, and two bytes with a lead of 0x81-0xFE and a trail of 0x40-0xFE
+    // other than 0x7F. One row of trail bytes is decoded at a time; a row
+    // holding an unassigned sequence goes one by one.
+    const auto keep = [&](std::string_view utf8) {
+        for (std::size_t at = 0; at < utf8.size();) {
+            std::size_t length = 0;
+            const char32_t c = DecodeUtf8(utf8, at, length);
+            if (c >= 0x80 && c < 0x10000) result.table_[c] = static_cast<char16_t>(c);
+            at += length;
+        }
+    };
+    const auto decode = [&](const std::string& bytes) {
+        try {
+            keep(toUtf8.Convert(bytes));
+            return true;
+        } catch (const std::runtime_error&) {
+            return false;
+        }
+    };
+    decode(std::string(1, '\x80'));
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        std::string row;
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            if (trail == 0x7F) continue;
+            row += char(lead);
+            row += char(trail);
+        }
+        if (decode(row)) continue;
+        for (std::size_t at = 0; at < row.size(); at += 2) decode(row.substr(at, 2));
+    }
+    return result;
+}
+
+Cp936TableSource SwapCp936TableSource(Cp936TableSource source) {
+    return currentSource.exchange(source);
+}
+
 std::string Cp936View(std::string_view utf8) {
-    static const Cp936RoundTrip roundTrip;
+    const Cp936Table& table = currentSource.load()();
     std::string out;
     out.reserve(utf8.size());
     std::size_t i = 0;
@@ -194,8 +171,8 @@ std::string Cp936View(std::string_view utf8) {
         out.append(utf8.substr(run, i - run));
         if (i == utf8.size()) break;
         std::size_t length = 0;
-        const char32_t c = Cp936RoundTrip::DecodeUtf8(utf8, i, length);
-        if (roundTrip.Holds(c))
+        const char32_t c = DecodeUtf8(utf8, i, length);
+        if (table.Holds(c))
             out.append(utf8.substr(i, length));
         else
             out += '?';

@@ -3,17 +3,45 @@
 // character that code page cannot represent becomes "?".
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace forex {
+
+// The system cannot give the characters of code page 936.
+class CodePageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Which characters code page 936 holds, read from iconv's tables by decoding
+// every byte sequence of the character set.
+class Cp936Table {
+public:
+    // Throws CodePageError when iconv has no conversion from the character
+    // set; "CP936" is the one the program uses.
+    static Cp936Table Build(const char* charset);
+    bool Holds(char32_t c) const { return c < table_.size() && table_[c] == c; }
+
+private:
+    std::vector<char16_t> table_;
+};
+
+// Where Cp936View takes its table from: by default the "CP936" table, built
+// once on first use. Tests put another source in place to see a failure reach
+// the user; the previous source is returned.
+using Cp936TableSource = const Cp936Table& (*)();
+Cp936TableSource SwapCp936TableSource(Cp936TableSource source);
 
 // True when the bytes are well-formed UTF-8: no truncated, overlong or
 // surrogate sequence, nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view bytes);
 
 // The text as code page 936 would hold it, back in UTF-8: each character the
-// code page lacks becomes one "?". The input must be valid UTF-8.
+// code page lacks becomes one "?". The input must be valid UTF-8. Throws
+// CodePageError when the table cannot be had.
 std::string Cp936View(std::string_view utf8);
 
 }  // namespace forex

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -56,6 +57,8 @@ template <class Handler>
 void Guard(Handler&& handler) noexcept {
     try {
         std::forward<Handler>(handler)();
+    } catch (const std::bad_alloc&) {
+        ShowApplicationError("内存不足");
     } catch (const std::exception& error) {
         ShowApplicationError(error.what());
     } catch (...) {

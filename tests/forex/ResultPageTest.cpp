@@ -1,6 +1,9 @@
 #include "forex/ResultPage.h"
 #include "forex/TextCodec.h"
 
+#include "support/FailingCodePage.h"
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -92,12 +95,31 @@ TEST(RewriteResultPage, GivesTheEmptyTextForBodiesWithoutAResult) {
         "",
         "<html><body>no markers</body></html>",
         "<!---------->only one marker",
+        "<!----------><!---------->nothing between the markers",
         page.substr(0, page.size() - 1) + "\xE4\xB8",      // incomplete sequence at the end
         With(page, "<body", "\xC0\xAF"),                  // overlong
         With(page, "<body", "\xED\xA0\x80"),              // a surrogate
         With(page, "<body", "\xFF"),                      // never valid
     };
     for (const std::string& body : cases) EXPECT_EQ(Rewrite(body), "") << body.substr(0, 40);
+}
+
+// A page with a result whose code-page view cannot be made is an error of
+// its own, which the window shows; only a reply without a result is "no
+// result". Once the table can be had again, the same page rewrites as usual.
+TEST(RewriteResultPage, ATableThatCannotBeHadIsAnErrorNotNoResult) {
+    const std::string page = ReadData("converter-page.html");
+    {
+        ScopedFailingCodePage failing;
+        try {
+            Rewrite(page);
+            ADD_FAILURE() << "no error";
+        } catch (const forex::CodePageError& error) {
+            EXPECT_THAT(error.what(), testing::HasSubstr(ScopedFailingCodePage::kCharset));
+        }
+        EXPECT_EQ(Rewrite("<html><body>no markers</body></html>"), "");
+    }
+    EXPECT_EQ(Rewrite(page), ReadData("converter-fragment.html"));
 }
 
 TEST(RewriteResultPage, ReplacementsThatDoNotOccurChangeNothing) {

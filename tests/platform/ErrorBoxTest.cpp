@@ -45,12 +45,14 @@ TEST(Guard, SendsAnExceptionFromAHandlerToTheErrorBoxAndGoesOn) {
     platform::Guard([] { throw std::runtime_error("Socket Error # 111\nConnection refused."); });
     platform::Guard([&] { ranAfter = true; });
     platform::Guard([] { throw 42; });
+    platform::Guard([] { throw std::bad_alloc(); });
 
-    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0].title, "Quorvane");
     EXPECT_EQ(shown[0].text, "Socket Error # 111\nConnection refused.");
     EXPECT_TRUE(ranAfter);
     EXPECT_FALSE(shown[1].text.isEmpty());
+    EXPECT_EQ(shown[2].text, QString::fromUtf8("内存不足."));  // not "std::bad_alloc"
 }
 
 }  // namespace

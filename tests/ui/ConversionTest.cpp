@@ -6,9 +6,12 @@
 #include "platform/CurlHttpClient.h"
 #include "platform/ErrorBox.h"
 #include "platform/WebEnginePane.h"
+#include "support/FailingCodePage.h"
 #include "support/FakeRun.h"
 #include "support/QtTestMain.h"
 #include "support/RawHttpServer.h"
+
+#include <qpa/qwindowsysteminterface.h>
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,9 +21,12 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
+#include <atomic>
 #include <fstream>
 #include <optional>
 #include <sstream>
+
+#include <signal.h>
 
 namespace {
 
@@ -68,6 +74,50 @@ struct ConverterView : FakeRun {
         w.SpeedButton3Click();
     }
 };
+
+// The real client, counting how many requests are under way at once.
+class OverlapWatch final : public HttpClient {
+public:
+    struct Counts {
+        std::atomic<int> now{0};
+        std::atomic<int> most{0};
+    };
+    explicit OverlapWatch(std::shared_ptr<Counts> counts) : counts_(std::move(counts)) {}
+    std::string Get(const std::string& address) override {
+        const int now = ++counts_->now;
+        for (int most = counts_->most; now > most && !counts_->most.compare_exchange_weak(most, now);) {
+        }
+        struct Leave {
+            std::atomic<int>& now;
+            ~Leave() { --now; }
+        } leave{counts_->now};
+        return inner_.Get(address);
+    }
+
+private:
+    platform::CurlHttpClient inner_;
+    std::shared_ptr<Counts> counts_;
+};
+
+// Input as the window system delivers it: queued for the event loop, the way
+// a real click or key press arrives.
+void QueueClick(QWidget* target) {
+    QWidget* window = target->window();
+    const QPointF local = target->mapTo(window, target->rect().center());
+    const QPointF global = target->mapToGlobal(target->rect().center());
+    QWindow* handle = window->windowHandle();
+    QWindowSystemInterface::handleMouseEvent(handle, local, global, Qt::LeftButton, Qt::LeftButton,
+                                             QEvent::MouseButtonPress);
+    QWindowSystemInterface::handleMouseEvent(handle, local, global, Qt::NoButton, Qt::LeftButton,
+                                             QEvent::MouseButtonRelease);
+}
+
+void QueueKey(QWidget* window, Qt::Key key, const QString& text) {
+    QWindowSystemInterface::handleKeyEvent(window->windowHandle(), QEvent::KeyPress, key,
+                                           Qt::NoModifier, text);
+    QWindowSystemInterface::handleKeyEvent(window->windowHandle(), QEvent::KeyRelease, key,
+                                           Qt::NoModifier, text);
+}
 
 QString Evaluate(platform::WebEnginePane* pane, const QString& expression) {
     std::optional<QString> value;
@@ -191,7 +241,7 @@ private slots:
         QCOMPARE(boxes.shown, QStringList{"Socket Error # 111\nConnection refused."});
     }
 
-    void theWindowsKeepRunningWhileTheConverterAnswers() {
+    void theWindowsKeepRunningWhileTheConverterAnswersAndCloseAfterIt() {
         RawHttpServer converter;
         RawHttpServer::Reply slow = RawHttpServer::Ok(ConverterPage(converter));
         slow.delay = std::chrono::milliseconds(800);
@@ -210,11 +260,71 @@ private slots:
         });
         QTest::mouseClick(w.Button1, Qt::LeftButton);
         QVERIFY(sawWait);
-        QVERIFY(closeRefused);
-        QVERIFY(w.isVisible());
+        QVERIFY(closeRefused);  // not while the reply is awaited...
         QVERIFY(!w.Converting());
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(panes.result->bodies, QStringList{Fragment()});
+        QVERIFY(!w.isVisible());  // ...but as soon as it is in
+    }
+
+    void inputDuringAConversionTakesEffectAfterItOneAtATime() {
+        RawHttpServer converter;
+        RawHttpServer::Reply slow = RawHttpServer::Ok(ConverterPage(converter));
+        slow.delay = std::chrono::milliseconds(700);
+        converter.SetDefaultReply(slow);
+        auto counts = std::make_shared<OverlapWatch::Counts>();
+        FakeRun view(SettingsFor(converter), std::make_unique<OverlapWatch>(counts));
+        Tformmain& w = view.w;
+        w.ShowCentred();
+        w.SpeedButton3Click();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+
+        // While the first reply is awaited: the amount field is clicked and
+        // a digit typed, then two quick buttons are clicked.
+        QStringList seenDuringTheWait;
+        QTimer::singleShot(150, &w, [&] {
+            QueueClick(w.Edit1);
+            QueueKey(&w, Qt::Key_End, {});
+            QueueKey(&w, Qt::Key_9, "9");
+            QueueClick(w.Button4);
+            QueueClick(w.Button5);
+        });
+        QTimer::singleShot(500, &w, [&] { seenDuringTheWait << w.Edit1->text(); });
+        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        QCOMPARE(seenDuringTheWait, QStringList{"100"});  // nothing reached the window meanwhile
+
+        QTRY_COMPARE_WITH_TIMEOUT(converter.Requests().size(), std::size_t(3), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Converting() && view.panes.result->bodies.size() == 3, 30000);
+        const auto requests = converter.Requests();
+        QCOMPARE(RequestLine(requests[0]),
+                 std::string("GET /ucc/convert.cgi?template=zh&Amount=100&From=CNY&To=RUB HTTP/1.1"));
+        QCOMPARE(RequestLine(requests[1]),
+                 std::string("GET /ucc/convert.cgi?template=zh&Amount=1009&From=RUB&To=CNY HTTP/1.1"));
+        QCOMPARE(RequestLine(requests[2]),
+                 std::string("GET /ucc/convert.cgi?template=zh&Amount=1009&From=USD&To=CNY HTTP/1.1"));
+        QCOMPARE(counts->most.load(), 1);  // never one conversion inside another
+    }
+
+    void aCodePageTableThatCannotBeHadIsToldAsItself() {
+        ErrorBoxes boxes;
+        auto log = std::make_shared<FakeHttpClient::Log>();
+        const std::string page = ReadData("converter-page.html");
+        log->bodies = {page, page};
+        FakeRun fake(SettingsFor(RawHttpServer()), FakeHttpClient::Make(log));
+        {
+            ScopedFailingCodePage failing;
+            QTest::mouseClick(fake.w.Button1, Qt::LeftButton);
+        }
+        QCOMPARE(boxes.shown.size(), 1);
+        QVERIFY(boxes.shown[0].contains(ScopedFailingCodePage::kCharset));
+        QVERIFY(!boxes.shown[0].contains(QString::fromUtf8("没有找到换算结果")));
+        QVERIFY(fake.panes.result->bodies.isEmpty());
+        // With the table back, the same reply shows its result.
+        QTest::mouseClick(fake.w.Button1, Qt::LeftButton);
+        QCOMPARE(fake.panes.result->bodies.size(), 1);
+        QCOMPARE(boxes.shown.size(), 1);
     }
 
     void resultPaneShowsTheFragmentInItsLiveDocument() {
@@ -254,6 +364,41 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(written.count(), 1);
         QCOMPARE(Evaluate(result, "document.body.innerHTML"), expected);
+    }
+
+    void aConversionAfterTheResultPanesRendererEndedShowsItsResult() {
+        RawHttpServer converter;
+        std::string later = ConverterPage(converter);
+        const std::string rate = "445.137";
+        QVERIFY(later.find(rate) != std::string::npos);
+        later.replace(later.find(rate), rate.size(), "123.456");
+        converter.Queue(RawHttpServer::Ok(ConverterPage(converter)));
+        converter.Queue(RawHttpServer::Ok(later));
+        ErrorBoxes boxes;
+        platform::WebEnginePane* result = nullptr;
+        const PaneFactory real = [&](PaneRole role, QWidget* parent) -> BrowserPane* {
+            auto* pane = new platform::WebEnginePane(role, parent);
+            if (role == PaneRole::Result) result = pane;
+            return pane;
+        };
+        Startup run(SettingsFor(converter), real, std::make_unique<platform::CurlHttpClient>());
+        Tformmain& w = *run.MainWindow();
+        w.ShowCentred();
+        w.SpeedButton3Click();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QSignalSpy written(result, &platform::WebEnginePane::bodyWritten);
+        QTest::mouseClick(w.Button2, Qt::LeftButton);
+        QVERIFY(written.wait(30000));
+
+        QSignalSpy ended(result->page(), &QWebEnginePage::renderProcessTerminated);
+        QVERIFY(::kill(pid_t(result->page()->renderProcessPid()), SIGKILL) == 0);
+        QVERIFY(ended.wait(30000));
+        QTest::mouseClick(w.Button4, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            Evaluate(result, "document.body ? document.body.innerText : ''").contains("123.456"),
+            30000);
+        QVERIFY(Evaluate(result, "document.body.innerText").contains(QString::fromUtf8("Mirelko专用货币换算器")));
+        QVERIFY(boxes.shown.isEmpty());
     }
 };
 
