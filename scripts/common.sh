@@ -35,8 +35,9 @@ ensure_packages() {
 }
 
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-webengine-dev libgl-dev
-                libcurl4-openssl-dev fonts-noto-cjk)
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev qt6-base-private-dev)
+                libcurl4-openssl-dev fonts-noto-cjk qt6-translations-l10n)
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev qt6-base-private-dev
+               dpkg-dev lintian desktop-file-utils appstream)
 
 # configure_and_build BUILD_DIR [cmake options...]
 configure_and_build() {

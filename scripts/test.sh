@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds Quorvane with its tests and runs every test, headless: once as
-# shipped, once built with AddressSanitizer and UndefinedBehaviorSanitizer,
-# and each fuzz target for a short while (QUORVANE_FUZZ_SECONDS, 20 by
-# default; scripts/fuzz.sh runs them for longer). Installs what it needs on
-# Debian 12. Exits non-zero when any test fails.
+# shipped (then makes the Debian package and checks it with lintian,
+# desktop-file-validate and appstreamcli), once built with AddressSanitizer
+# and UndefinedBehaviorSanitizer, and each fuzz target for a short while
+# (QUORVANE_FUZZ_SECONDS, 20 by default; scripts/fuzz.sh runs them for
+# longer). Installs what it needs on Debian 12. Exits non-zero when any test
+# fails.
 source "$(dirname "$0")/common.sh"
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
@@ -21,6 +23,8 @@ run_suite() {
 }
 
 run_suite "$ROOT/build-tests"
+echo "== package: building and checking" >&2
+bash "$ROOT/scripts/check-package.sh" "$ROOT/build-tests" || status=1
 run_suite "$ROOT/build-sanitize" -DQUORVANE_SANITIZE=ON -DQUORVANE_BENCHMARKS=OFF \
     -DCMAKE_BUILD_TYPE=Debug
 run_suite "$ROOT/build-fuzz" -DQUORVANE_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ \

@@ -5,6 +5,7 @@
 #include "forex/Settings.h"
 #include "platform/CurlHttpClient.h"
 #include "platform/ErrorBox.h"
+#include "platform/QtTranslations.h"
 #include "platform/WebEnginePane.h"
 
 #include <QApplication>
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
     platform::CurlHttpClient::GlobalInit();  // before any thread starts
 
     QApplication app(argc, argv);
+    // The toolkit's stock texts in the system's language.
+    const platform::QtTranslations translations(QLocale::system());
     QApplication::setApplicationName(QString::fromUtf8(platform::kApplicationTitle));
     QApplication::setDesktopFileName(QStringLiteral("quorvane"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/quorvane.png")));

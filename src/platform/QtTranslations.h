@@ -1,0 +1,31 @@
+// Qt's own translations for a locale: the stock texts of the toolkit (the
+// boxes' buttons, the date picker's calendar, the browser panes' menus)
+// follow the user's language, while the program's own texts stay as they
+// are. Installed for the life of the object.
+#pragma once
+
+#include <QLocale>
+#include <QTranslator>
+
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+class QtTranslations {
+public:
+    // Loads the catalogues that Qt's translations folder holds for the
+    // locale; a language without them leaves the English texts.
+    explicit QtTranslations(const QLocale& locale);
+    ~QtTranslations();
+    QtTranslations(const QtTranslations&) = delete;
+    QtTranslations& operator=(const QtTranslations&) = delete;
+
+    // How many catalogues were found and installed.
+    std::size_t Installed() const { return translators_.size(); }
+
+private:
+    std::vector<std::unique_ptr<QTranslator>> translators_;
+};
+
+}  // namespace platform
