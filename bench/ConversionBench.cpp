@@ -6,6 +6,7 @@
 #include "Startup.h"
 #include "Unit1.h"
 #include "platform/CurlHttpClient.h"
+#include "platform/DeferredPane.h"
 #include "platform/WebEnginePane.h"
 #include "support/RawHttpServer.h"
 
@@ -51,17 +52,16 @@ int main(int argc, char** argv) {
     forex::Settings settings = forex::BuiltInSettings();
     settings.MakerWebHost = "127.0.0.1:9";
     settings.ConverterHost = server.HostAndPort();
-    platform::WebEnginePane* result = nullptr;
-    const PaneFactory panes = [&](PaneRole role, QWidget* parent) -> BrowserPane* {
-        auto* pane = new platform::WebEnginePane(role, parent);
-        if (role == PaneRole::Result) result = pane;
-        return pane;
-    };
-    Startup windows(settings, panes, std::make_unique<platform::CurlHttpClient>());
+    // The panes as the program makes them.
+    Startup windows(settings, &platform::WebEnginePane::Make,
+                    std::make_unique<platform::CurlHttpClient>());
     Tformmain& w = *windows.MainWindow();
     w.ShowCentred();
     w.SpeedButton3Click();
     if (!QTest::qWaitForWindowExposed(&w)) return 1;
+    auto* result = dynamic_cast<platform::WebEnginePane*>(
+        static_cast<platform::DeferredPane*>(w.WebBrowser2)->Pane());
+    if (!result) return 1;
 
     QSignalSpy written(result, &platform::WebEnginePane::bodyWritten);
     std::vector<double> window;

@@ -1,5 +1,6 @@
 #include "platform/WebEnginePane.h"
 
+#include "platform/DeferredPane.h"
 #include "platform/ErrorBox.h"
 
 #include <QApplication>
@@ -101,10 +102,22 @@ WebEnginePane::~WebEnginePane() {
     page()->disconnect(this);
 }
 
-void WebEnginePane::Navigate(const QString& address) {
-    const QUrl url(address, QUrl::StrictMode);
+BrowserPane* WebEnginePane::Make(PaneRole role, QWidget* parent) {
+    if (role == PaneRole::Main) return new WebEnginePane(role, parent);
+    return new DeferredPane(
+        parent, [](QWidget* p) { return new WebEnginePane(PaneRole::Result, p); },
+        [](const QString& address) { CheckedAddress(address); });
+}
+
+QUrl WebEnginePane::CheckedAddress(const QString& address) {
+    QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty())
         throw std::runtime_error("Cannot navigate to " + address.toStdString());
+    return url;
+}
+
+void WebEnginePane::Navigate(const QString& address) {
+    const QUrl url = CheckedAddress(address);
     documentReady_ = false;
     requested_ = address;
     load(url);

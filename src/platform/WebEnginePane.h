@@ -45,10 +45,13 @@ public:
     // address is a link that opens it again.
     static QString StoppedPage(const QString& address);
 
-    // The factory the program entry hands to its windows.
-    static BrowserPane* Make(PaneRole role, QWidget* parent) {
-        return new WebEnginePane(role, parent);
-    }
+    // The address as the pane would load it; throws std::runtime_error for
+    // one it refuses.
+    static QUrl CheckedAddress(const QString& address);
+
+    // The factory the program entry hands to its windows. The result pane,
+    // hidden at start on the converter panel, is made when first shown.
+    static BrowserPane* Make(PaneRole role, QWidget* parent);
 
     // How often the render process may end within a minute before the pane
     // stops making new documents for it.

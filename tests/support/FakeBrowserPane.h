@@ -3,6 +3,8 @@
 #pragma once
 
 #include "platform/BrowserPane.h"
+#include "platform/DeferredPane.h"
+#include "platform/WebEnginePane.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -29,18 +31,31 @@ public:
 };
 
 // A factory that makes fakes and remembers them; refusals can be set up for
-// the panes before the window that creates them runs FormCreate.
+// the panes before the window that creates them runs FormCreate. With
+// `deferResult`, the result pane is made the way the program makes it: when
+// first shown.
 struct FakePaneFactory {
     FakeBrowserPane* main = nullptr;
     FakeBrowserPane* result = nullptr;
     bool refuseMainNavigation = false;
+    bool deferResult = false;
+    int resultsMade = 0;
 
     PaneFactory Factory() {
         return [this](PaneRole role, QWidget* parent) -> BrowserPane* {
-            auto* pane = new FakeBrowserPane(role, parent);
-            (role == PaneRole::Main ? main : result) = pane;
-            if (role == PaneRole::Main) pane->refuseNavigation = refuseMainNavigation;
-            return pane;
+            if (role == PaneRole::Main) {
+                main = new FakeBrowserPane(role, parent);
+                main->refuseNavigation = refuseMainNavigation;
+                return main;
+            }
+            const auto make = [this](QWidget* p) {
+                ++resultsMade;
+                return result = new FakeBrowserPane(PaneRole::Result, p);
+            };
+            if (!deferResult) return make(parent);
+            return new platform::DeferredPane(parent, make, [](const QString& address) {
+                platform::WebEnginePane::CheckedAddress(address);
+            });
         };
     }
 };

@@ -4,6 +4,7 @@
 #include "Unit1.h"
 #include "forex/ResultPage.h"
 #include "platform/CurlHttpClient.h"
+#include "platform/DeferredPane.h"
 #include "platform/ErrorBox.h"
 #include "platform/WebEnginePane.h"
 #include "support/FailingCodePage.h"
@@ -332,17 +333,19 @@ private slots:
         converter.Queue(RawHttpServer::Ok(ConverterPage(converter)));
         converter.Queue(RawHttpServer::Reply{"HTTP/1.1 500 Oops\r\n\r\n", true, false, {}});
         ErrorBoxes boxes;
-        platform::WebEnginePane* result = nullptr;
-        const PaneFactory real = [&](PaneRole role, QWidget* parent) -> BrowserPane* {
-            auto* pane = new platform::WebEnginePane(role, parent);
-            if (role == PaneRole::Result) result = pane;
-            return pane;
-        };
-        Startup run(SettingsFor(converter), real, std::make_unique<platform::CurlHttpClient>());
+        // The panes as the program makes them: the result pane comes into
+        // being when the converter panel is first shown.
+        Startup run(SettingsFor(converter), &platform::WebEnginePane::Make,
+                    std::make_unique<platform::CurlHttpClient>());
         Tformmain& w = *run.MainWindow();
         w.ShowCentred();
+        auto* deferred = dynamic_cast<platform::DeferredPane*>(w.WebBrowser2);
+        QVERIFY(deferred && !deferred->Pane());
         w.SpeedButton3Click();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* result = dynamic_cast<platform::WebEnginePane*>(deferred->Pane());
+        QVERIFY(result);
+        QTRY_COMPARE_WITH_TIMEOUT(result->url(), QUrl("about:blank"), 30000);  // the start-up navigation
 
         // What the engine makes of the expected fragment, as a reference.
         platform::WebEnginePane reference(PaneRole::Result, nullptr);

@@ -110,20 +110,60 @@ private slots:
         QCOMPARE(w.SpeedButton1->focusPolicy(), Qt::NoFocus);
     }
 
+    void tabOrderRunsAsDesigned_data() {
+        QTest::addColumn<bool>("deferred");
+        QTest::newRow("result pane made at start") << false;
+        QTest::newRow("result pane made when first shown") << true;
+    }
+
     void tabOrderRunsAsDesigned() {
-        FakeRun fake(TestSettings());
-        Tformmain& w = fake.w;
+        QFETCH(bool, deferred);
+        FakePaneFactory panes;
+        panes.deferResult = deferred;
+        Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Unused());
+        Tformmain& w = *run.MainWindow();
         w.ShowCentred();
         w.SpeedButton3Click();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         const QList<QWidget*> expected = {w.ListBox1, w.Button1, w.ListBox2, w.Edit1,
-                                          fake.panes.result, w.Button2, w.Button3, w.Button4,
+                                          panes.result, w.Button2, w.Button3, w.Button4,
                                           w.Button5, w.edt1, w.edt2};
         expected.front()->setFocus();
         for (qsizetype i = 1; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), expected[i]);
         }
+    }
+
+    void resultPaneIsMadeWhenTheConverterIsFirstShown() {
+        FakePaneFactory panes;
+        panes.deferResult = true;
+        Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Unused());
+        Tformmain& w = *run.MainWindow();
+        w.ShowCentred();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(panes.resultsMade, 0);  // nobody can see it yet
+        QVERIFY(panes.main);
+        // Asked before it exists: a bad address is refused at once, the
+        // rest is kept in order, and only the last body counts.
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, w.WebBrowser2->Navigate("no address"));
+        w.WebBrowser2->SetBodyHtml("<p>first</p>");
+        w.WebBrowser2->Navigate("about:blank#again");
+        w.WebBrowser2->SetBodyHtml("<p>last</p>");
+
+        QTest::mouseClick(w.SpeedButton3, Qt::LeftButton);
+        QCOMPARE(panes.resultsMade, 1);
+        QCOMPARE(panes.result->navigations, (QStringList{"about:blank", "about:blank#again"}));
+        QCOMPARE(panes.result->bodies, QStringList{"<p>last</p>"});
+        QCOMPARE(panes.result->parentWidget(), w.WebBrowser2->Widget());
+        QCOMPARE(panes.result->geometry(), QRect(0, 0, 681, 201));
+        QVERIFY(panes.result->isVisible());
+        // From now on the pane gets what is asked, and is made only once.
+        w.WebBrowser2->SetBodyHtml("<p>now</p>");
+        QCOMPARE(panes.result->bodies.last(), QString("<p>now</p>"));
+        w.SpeedButton1Click();
+        QTest::mouseClick(w.SpeedButton3, Qt::LeftButton);
+        QCOMPARE(panes.resultsMade, 1);
     }
 
     void converterButtonShowsThePanelAndChangesNothingElse() {

@@ -1,0 +1,47 @@
+// A browser pane that comes into being when it is first shown. Until then it
+// is an empty widget in the pane's place: navigations are kept in order and
+// only the last body write is kept, and all of it is carried out on the real
+// pane once it exists. The result pane sits on the converter panel, hidden
+// at start, so the program pays for its page and render process only when
+// the user opens the converter.
+#pragma once
+
+#include "platform/BrowserPane.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace platform {
+
+class DeferredPane final : public QWidget, public BrowserPane {
+public:
+    // Makes the real pane as a child of the given widget.
+    using Maker = std::function<BrowserPane*(QWidget* parent)>;
+    // `check` refuses an address the way the real pane would, at once.
+    DeferredPane(QWidget* parent, Maker make, std::function<void(const QString&)> check);
+
+    QWidget* Widget() override { return this; }
+    void Navigate(const QString& address) override;
+    void SetBodyHtml(const QString& markup) override;
+
+    // The real pane, once the widget has been shown; null before.
+    BrowserPane* Pane() const { return pane_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void MakePane();
+
+    Maker make_;
+    std::function<void(const QString&)> check_;
+    BrowserPane* pane_ = nullptr;
+    QStringList navigations_;
+    std::optional<QString> body_;
+};
+
+}  // namespace platform
