@@ -56,7 +56,7 @@ void CalculatorEngine::CommitUnaryResult() {
     ShowValue();
     if (s.SecondEntryActive) {
         s.SecondOperand = s.CurrentValue;
-        s.SecondEntry.assign(1, '0');  // GCC 12 warns falsely on = "0" when fortified
+        s.SecondEntry = "0";
         s.SecondEntryActive = false;
     } else {
         s.FirstEntry = FormatNumber(s.CurrentValue);
