@@ -1,7 +1,8 @@
 // ExtractBetween and RemoveSpan on any text and markers: results never
 // longer than the text, ExtractBetween's a piece of it, RemoveSpan leaves
-// the text whole when the markers are not found; and ReplaceAll agrees with
-// a plain left-to-right scan.
+// the text whole when the markers are not found; ReplaceAll agrees with a
+// plain left-to-right scan; and a streamed chain of rewrites agrees with the
+// same rewrites one after another.
 #include "forex/TextSpan.h"
 
 #include <cstdint>
@@ -43,5 +44,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (forex::ReplaceAll(text, start, end) != naive) std::abort();
     }
+
+    // The streamed chain against the same rewrites one after another, in
+    // blocks as small as the input says.
+    const forex::Rewrite chain[] = {{forex::Rewrite::Replace, start, end},
+                                    {forex::Rewrite::RemoveSpan, end, start},
+                                    {forex::Rewrite::Replace, end, "x"},
+                                    {forex::Rewrite::RemoveSpan, start, end}};
+    std::string expected(text);
+    for (const forex::Rewrite& r : chain)
+        expected = r.kind == forex::Rewrite::Replace ? forex::ReplaceAll(expected, r.first, r.second)
+                                                     : forex::RemoveSpan(expected, r.first, r.second);
+    std::string streamed;
+    forex::RewriteInTurn(text, chain, streamed, size % 7 + 1);
+    if (streamed != expected) std::abort();
     return 0;
 }

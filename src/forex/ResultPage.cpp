@@ -7,36 +7,37 @@ namespace forex {
 
 std::string RewriteResultPage(std::string_view body, std::string_view converterHost,
                               std::string_view converterDomain) {
-    if (!IsValidUtf8(body)) return {};
-    // The marker is ASCII without "?", which the code-page view keeps as it
-    // is and never makes, so cutting first gives the same part and spares a
-    // copy of the whole page.
-    const std::string cut = ExtractBetween(body, kResultMarker, kResultMarker);
+    const std::string_view cut = PartBetween(body, kResultMarker, kResultMarker);
     if (cut.empty()) return {};
-    std::string text = Cp936View(cut);
+    // The whole body must be well-formed UTF-8: around the cut it is checked
+    // as it is, the cut itself while its code-page view is made. Both ends of
+    // the cut touch the ASCII bytes of a marker, so the three parts are
+    // well-formed exactly when the whole body is. (The marker has no "?",
+    // which the view neither changes nor makes, so cutting before the view
+    // gives the same part.)
+    const std::size_t from = std::size_t(cut.data() - body.data());
+    if (!IsValidUtf8(body.substr(0, from)) || !IsValidUtf8(body.substr(from + cut.size())))
+        return {};
+    std::string view;
+    if (!Cp936ViewOfUtf8(cut, view)) return {};
 
-    // Each step writes into the other buffer, so a large page costs two
-    // buffers however many steps there are.
-    std::string other;
-    const auto replace = [&](std::string_view from, std::string_view to) {
-        ReplaceAllInto(text, from, to, other);
-        text.swap(other);
+    // The rewrites stream through in one pass.
+    const std::string domainSpace = std::string(converterDomain) + "&nbsp;";
+    const std::string midMarketLink = "<a href=\"http://" + std::string(converterHost) +
+                                      "/faq.htm#midmarket\" style=\"color:#000000\">";
+    const Rewrite rewrites[] = {
+        // The result table fills the pane.
+        {Rewrite::Replace, " width:745px", " width:100%; height:100%"},
+        {Rewrite::Replace, domainSpace, ""},
+        {Rewrite::Replace, "通用货币换算器", "Mirelko专用货币换算器"},
+        // Only the opening tag of the mid-market link goes; its text stays.
+        {Rewrite::Replace, midMarketLink, ""},
+        {Rewrite::RemoveSpan, "<td colspan=3 valign=middle align=center bgcolor=#f0f0f0", " </td>"},
+        {Rewrite::RemoveSpan, "<a href=\"java", "</NOSCRIPT>"},
     };
-    const auto remove = [&](std::string_view start, std::string_view end) {
-        RemoveSpanInto(text, start, end, other);
-        text.swap(other);
-    };
-
-    // The result table fills the pane.
-    replace(" width:745px", " width:100%; height:100%");
-    replace(std::string(converterDomain) + "&nbsp;", "");
-    replace("通用货币换算器", "Mirelko专用货币换算器");
-    // Only the opening tag of the mid-market link goes; its text stays.
-    replace("<a href=\"http://" + std::string(converterHost) +
-                "/faq.htm#midmarket\" style=\"color:#000000\">",
-            "");
-    remove("<td colspan=3 valign=middle align=center bgcolor=#f0f0f0", " </td>");
-    remove("<a href=\"java", "</NOSCRIPT>");
+    std::string text;
+    text.reserve(view.size() + view.size() / 16 + 64);  // the rewrites grow the text little
+    RewriteInTurn(view, rewrites, text);
     return text;
 }
 

@@ -4,19 +4,11 @@
 
 #include <atomic>
 #include <cerrno>
-#include <stdexcept>
-#include <vector>
+#include <cstdint>
+#include <cstring>
 
 namespace forex {
 namespace {
-
-// Length of the UTF-8 sequence a lead byte starts (the input is valid).
-std::size_t SequenceLength(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if (lead < 0xE0) return 2;
-    if (lead < 0xF0) return 3;
-    return 4;
-}
 
 // One iconv conversion into UTF-8, for reading the code page's tables.
 class Converter {
@@ -55,55 +47,56 @@ private:
     iconv_t cd_;
 };
 
-}  // namespace
-
-bool IsValidUtf8(std::string_view bytes) {
-    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t n = bytes.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const unsigned char c = s[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t len;
-        unsigned char lo = 0x80, hi = 0xBF;  // bounds of the second byte
-        if (c >= 0xC2 && c <= 0xDF) {
-            len = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            if (c == 0xE0) lo = 0xA0;  // overlong
-            if (c == 0xED) hi = 0x9F;  // surrogates
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            if (c == 0xF0) lo = 0x90;  // overlong
-            if (c == 0xF4) hi = 0x8F;  // above U+10FFFF
-        } else {
-            return false;
-        }
-        if (n - i < len) return false;
-        if (s[i + 1] < lo || s[i + 1] > hi) return false;
-        for (std::size_t k = 2; k < len; ++k)
-            if (s[i + k] < 0x80 || s[i + k] > 0xBF) return false;
-        i += len;
-    }
-    return true;
+const unsigned char* Bytes(std::string_view text) {
+    return reinterpret_cast<const unsigned char*>(text.data());
 }
 
-namespace {
+// How many bytes from the start are ASCII, read eight at a time.
+[[gnu::always_inline]] inline std::size_t AsciiPrefix(const unsigned char* s, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s + i, 8);
+        if (word & 0x8080808080808080ull) break;
+    }
+    while (i < n && s[i] < 0x80) ++i;
+    return i;
+}
 
-// Decodes the valid sequence at `at`; `length` receives its byte count.
-char32_t DecodeUtf8(std::string_view s, std::size_t at, std::size_t& length) {
-    const auto b = [&](std::size_t k) { return char32_t(static_cast<unsigned char>(s[at + k])); };
-    length = SequenceLength(static_cast<unsigned char>(s[at]));
-    switch (length) {
-    case 1: return b(0);
-    case 2: return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-    case 3: return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+// The length of the well-formed multi-byte sequence that starts s (whose
+// first byte is not ASCII), or 0 for a truncated, overlong or surrogate
+// sequence, or one above U+10FFFF.
+[[gnu::always_inline]] inline std::size_t SequenceLength(const unsigned char* s, std::size_t left) {
+    const unsigned char c = s[0];
+    std::size_t len;
+    unsigned char lo = 0x80, hi = 0xBF;  // bounds of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3;
+        if (c == 0xE0) lo = 0xA0;  // overlong
+        if (c == 0xED) hi = 0x9F;  // surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        if (c == 0xF0) lo = 0x90;  // overlong
+        if (c == 0xF4) hi = 0x8F;  // above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (left < len || s[1] < lo || s[1] > hi) return 0;
+    for (std::size_t k = 2; k < len; ++k)
+        if (s[k] < 0x80 || s[k] > 0xBF) return 0;
+    return len;
+}
+
+// The code point of a well-formed multi-byte sequence of the given length.
+[[gnu::always_inline]] inline char32_t Decode(const unsigned char* s, std::size_t len) {
+    switch (len) {
+    case 2: return (char32_t(s[0] & 0x1F) << 6) | (s[1] & 0x3F);
+    case 3: return (char32_t(s[0] & 0x0F) << 12) | (char32_t(s[1] & 0x3F) << 6) | (s[2] & 0x3F);
     default:
-        return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) |
-               (b(3) & 0x3F);
+        return (char32_t(s[0] & 0x07) << 18) | (char32_t(s[1] & 0x3F) << 12) |
+               (char32_t(s[2] & 0x3F) << 6) | (s[3] & 0x3F);
     }
 }
 
@@ -117,20 +110,36 @@ std::atomic<Cp936TableSource> currentSource{&BuiltInTable};
 
 }  // namespace
 
+bool IsValidUtf8(std::string_view bytes) {
+    const unsigned char* s = Bytes(bytes);
+    const std::size_t n = bytes.size();
+    for (std::size_t i = AsciiPrefix(s, n); i < n; i += AsciiPrefix(s + i, n - i)) {
+        const std::size_t len = SequenceLength(s + i, n - i);
+        if (len == 0) return false;
+        i += len;
+    }
+    return true;
+}
+
 Cp936Table Cp936Table::Build(const char* charset) {
     Converter toUtf8(charset);
     Cp936Table result;
-    result.table_.assign(0x10000, 0);
     // The code page's characters are what its byte sequences decode to:
     // 0x80, and two bytes with a lead of 0x81-0xFE and a trail of 0x40-0xFE
     // other than 0x7F. One row of trail bytes is decoded at a time; a row
     // holding an unassigned sequence goes one by one.
     const auto keep = [&](std::string_view utf8) {
+        const unsigned char* s = Bytes(utf8);
         for (std::size_t at = 0; at < utf8.size();) {
-            std::size_t length = 0;
-            const char32_t c = DecodeUtf8(utf8, at, length);
-            if (c >= 0x80 && c < 0x10000) result.table_[c] = static_cast<char16_t>(c);
-            at += length;
+            if (s[at] < 0x80) {
+                ++at;
+                continue;
+            }
+            const std::size_t len = SequenceLength(s + at, utf8.size() - at);
+            if (len == 0) return;  // iconv writes well-formed UTF-8
+            const char32_t c = Decode(s + at, len);
+            if (c < 0x10000) result.bits_[c >> 6] |= std::uint64_t{1} << (c & 63);
+            at += len;
         }
     };
     const auto decode = [&](const std::string& bytes) {
@@ -159,26 +168,29 @@ Cp936TableSource SwapCp936TableSource(Cp936TableSource source) {
     return currentSource.exchange(source);
 }
 
-std::string Cp936View(std::string_view utf8) {
-    const Cp936Table& table = currentSource.load()();
-    std::string out;
-    out.reserve(utf8.size());
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        // Copy the ASCII run as it is; the code page holds ASCII unchanged.
-        const std::size_t run = i;
-        while (i < utf8.size() && (static_cast<unsigned char>(utf8[i]) & 0x80) == 0) ++i;
-        out.append(utf8.substr(run, i - run));
-        if (i == utf8.size()) break;
-        std::size_t length = 0;
-        const char32_t c = DecodeUtf8(utf8, i, length);
-        if (table.Holds(c))
-            out.append(utf8.substr(i, length));
-        else
+bool Cp936ViewOfUtf8(std::string_view bytes, std::string& out) {
+    const unsigned char* s = Bytes(bytes);
+    const std::size_t n = bytes.size();
+    out.clear();
+    // A character keeps its bytes or becomes one "?": the view is never
+    // longer than the text. What the code page holds is copied in runs, cut
+    // only where a character becomes "?".
+    out.reserve(n);
+    const Cp936Table* table = nullptr;  // wanted only once a character is not ASCII
+    std::size_t kept = 0;               // where the run not yet copied begins
+    for (std::size_t i = AsciiPrefix(s, n); i < n; i += AsciiPrefix(s + i, n - i)) {
+        const std::size_t len = SequenceLength(s + i, n - i);
+        if (len == 0) return false;
+        if (!table) table = &currentSource.load()();
+        if (!table->Holds(Decode(s + i, len))) {
+            out.append(bytes.substr(kept, i - kept));
             out += '?';
-        i += length;
+            kept = i + len;
+        }
+        i += len;
     }
-    return out;
+    out.append(bytes.substr(kept));
+    return true;
 }
 
 }  // namespace forex

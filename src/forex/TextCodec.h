@@ -3,10 +3,11 @@
 // character that code page cannot represent becomes "?".
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace forex {
 
@@ -23,13 +24,13 @@ public:
     // Throws CodePageError when iconv has no conversion from the character
     // set; "CP936" is the one the program uses.
     static Cp936Table Build(const char* charset);
-    bool Holds(char32_t c) const { return c < table_.size() && table_[c] == c; }
+    bool Holds(char32_t c) const { return c < 0x10000 && (bits_[c >> 6] >> (c & 63)) & 1; }
 
 private:
-    std::vector<char16_t> table_;
+    std::array<std::uint64_t, 0x10000 / 64> bits_{};  // one bit for each character of the BMP
 };
 
-// Where Cp936View takes its table from: by default the "CP936" table, built
+// Where Cp936ViewOfUtf8 takes its table from: by default the "CP936" table, built
 // once on first use. Tests put another source in place to see a failure reach
 // the user; the previous source is returned.
 using Cp936TableSource = const Cp936Table& (*)();
@@ -40,8 +41,10 @@ Cp936TableSource SwapCp936TableSource(Cp936TableSource source);
 bool IsValidUtf8(std::string_view bytes);
 
 // The text as code page 936 would hold it, back in UTF-8: each character the
-// code page lacks becomes one "?". The input must be valid UTF-8. Throws
-// CodePageError when the table cannot be had.
-std::string Cp936View(std::string_view utf8);
+// code page lacks becomes one "?". Made in the same pass that checks the bytes
+// are well-formed UTF-8 (as IsValidUtf8 does); false when they are not. The
+// view goes into `out`, whose capacity is kept. Throws CodePageError when the
+// table is wanted and cannot be had.
+bool Cp936ViewOfUtf8(std::string_view bytes, std::string& out);
 
 }  // namespace forex

@@ -1,57 +1,29 @@
 #include "forex/TextSpan.h"
 
-#include <array>
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <vector>
 
 namespace forex {
 namespace {
 
-// Patterns up to this length are searched with Boyer-Moore-Horspool, which
-// skips ahead by up to the pattern's length and is at most this many times
-// linear; longer ones (a span taken from the text can be any length) use
-// Knuth-Morris-Pratt, linear whatever the pattern.
-constexpr std::size_t kShortPattern = 64;
-
 // Calls onMatch(position) for non-overlapping occurrences of a pattern,
 // found from the left from `from` on, until it returns false; the scan goes
-// on right after each occurrence.
+// on right after each occurrence. glibc's memmem is linear whatever the
+// pattern (a Horspool search on pairs of bytes up to 256 bytes, Two-Way
+// beyond), so the whole scan is linear in the text.
 template <class OnMatch>
 void ScanOccurrences(std::string_view text, std::string_view pattern, std::size_t from,
                      OnMatch onMatch) {
     const std::size_t m = pattern.size();
-    if (m == 0 || from > text.size() || text.size() - from < m) return;
-    if (m <= kShortPattern) {
-        std::array<std::size_t, 256> skip;
-        skip.fill(m);
-        for (std::size_t i = 0; i + 1 < m; ++i) skip[static_cast<unsigned char>(pattern[i])] = m - 1 - i;
-        const char last = pattern[m - 1];
-        std::size_t at = from;
-        while (at + m <= text.size()) {
-            const char c = text[at + m - 1];
-            if (c == last && text.compare(at, m - 1, pattern, 0, m - 1) == 0) {
-                if (!onMatch(at)) return;
-                at += m;
-            } else {
-                at += skip[static_cast<unsigned char>(c)];
-            }
-        }
-        return;
-    }
-    std::vector<std::size_t> border(m, 0);
-    for (std::size_t i = 1, k = 0; i < m; ++i) {
-        while (k > 0 && pattern[i] != pattern[k]) k = border[k - 1];
-        if (pattern[i] == pattern[k]) ++k;
-        border[i] = k;
-    }
-    std::size_t k = 0;
-    for (std::size_t i = from; i < text.size(); ++i) {
-        while (k > 0 && text[i] != pattern[k]) k = border[k - 1];
-        if (text[i] == pattern[k]) ++k;
-        if (k == m) {
-            if (!onMatch(i + 1 - m)) return;
-            k = 0;
-        }
+    if (m == 0) return;
+    while (from <= text.size() && text.size() - from >= m) {
+        const void* hit = memmem(text.data() + from, text.size() - from, pattern.data(), m);
+        if (!hit) return;
+        const auto at = std::size_t(static_cast<const char*>(hit) - text.data());
+        if (!onMatch(at)) return;
+        from = at + m;
     }
 }
 
@@ -62,29 +34,6 @@ std::size_t Find(std::string_view text, std::string_view pattern, std::size_t fr
         return false;
     });
     return found;
-}
-
-// Rebuilds the text with each occurrence replaced, copying every byte once.
-void Substitute(std::string_view text, std::string_view from, std::string_view to,
-                std::string& out) {
-    out.clear();
-    std::size_t size = text.size();
-    if (to.size() > from.size()) {
-        // Growing text: count first, so the buffer is sized once.
-        ScanOccurrences(text, from, 0, [&](std::size_t) {
-            size += to.size() - from.size();
-            return true;
-        });
-    }
-    out.reserve(size);
-    std::size_t copied = 0;
-    ScanOccurrences(text, from, 0, [&](std::size_t at) {
-        out.append(text.substr(copied, at - copied));
-        out.append(to);
-        copied = at + from.size();
-        return true;
-    });
-    out.append(text.substr(copied));
 }
 
 struct Markers {
@@ -106,40 +55,181 @@ std::optional<Markers> FindMarkers(std::string_view text, std::string_view start
 
 }  // namespace
 
-std::string ExtractBetween(std::string_view text, std::string_view startMarker,
-                           std::string_view endMarker) {
+std::string_view PartBetween(std::string_view text, std::string_view startMarker,
+                             std::string_view endMarker) {
     const auto found = FindMarkers(text, startMarker, endMarker);
     if (!found) return {};
     const std::size_t from = found->start + startMarker.size();
     if (found->end <= from) return {};
-    return std::string(text.substr(from, found->end - from));
+    return text.substr(from, found->end - from);
 }
 
-void RemoveSpanInto(std::string_view text, std::string_view startMarker,
-                    std::string_view endMarker, std::string& out) {
-    const auto found = FindMarkers(text, startMarker, endMarker);
-    if (!found) {
-        out.assign(text);
+std::string ExtractBetween(std::string_view text, std::string_view startMarker,
+                           std::string_view endMarker) {
+    return std::string(PartBetween(text, startMarker, endMarker));
+}
+
+void ReplaceAllIn(std::string& text, std::string_view from, std::string_view to) {
+    const std::size_t m = from.size();
+    if (m == 0) return;
+    char* s = text.data();
+    if (to.size() <= m) {
+        // Not growing: the text moves left over the occurrences. Writing stays
+        // behind reading, so the search always reads the text as it was.
+        std::size_t read = 0, write = 0;
+        ScanOccurrences(text, from, 0, [&](std::size_t at) {
+            std::memmove(s + write, s + read, at - read);
+            write += at - read;
+            std::memcpy(s + write, to.data(), to.size());
+            write += to.size();
+            read = at + m;
+            return true;
+        });
+        if (read == 0) return;  // nothing found
+        std::memmove(s + write, s + read, text.size() - read);
+        text.resize(write + text.size() - read);
         return;
     }
-    Substitute(text, text.substr(found->start, found->end - found->start), {}, out);
+    // Growing: the occurrences are found first, then the text moves right,
+    // from its end backwards.
+    std::vector<std::size_t> found;
+    ScanOccurrences(text, from, 0, [&](std::size_t at) {
+        found.push_back(at);
+        return true;
+    });
+    if (found.empty()) return;
+    std::size_t read = text.size();
+    text.resize(text.size() + found.size() * (to.size() - m));
+    s = text.data();
+    std::size_t write = text.size();
+    for (auto at = found.rbegin(); at != found.rend(); ++at) {
+        const std::size_t tail = read - (*at + m);
+        write -= tail;
+        std::memmove(s + write, s + *at + m, tail);
+        write -= to.size();
+        std::memcpy(s + write, to.data(), to.size());
+        read = *at;
+    }
 }
 
-void ReplaceAllInto(std::string_view text, std::string_view from, std::string_view to,
-                    std::string& out) {
-    Substitute(text, from, to, out);
+void RemoveSpanIn(std::string& text, std::string_view startMarker, std::string_view endMarker) {
+    const auto found = FindMarkers(text, startMarker, endMarker);
+    if (!found) return;
+    // The span is a piece of the text, which changes under it: it is kept
+    // aside while its copies go.
+    const std::string span = text.substr(found->start, found->end - found->start);
+    ReplaceAllIn(text, span, {});
+}
+
+namespace {
+
+// One step of a chain: a replacement, or a span removal that becomes the
+// replacement of its span by nothing once the span is known. What a step has
+// been given and cannot yet decide on waits in `held`.
+class ChainStep {
+public:
+    explicit ChainStep(const Rewrite& rewrite) : rewrite_(rewrite) {
+        if (rewrite_.kind == Rewrite::Replace) {
+            from_ = rewrite_.first;
+            to_ = rewrite_.second;
+            ready_ = true;
+        } else if (rewrite_.first.empty() || rewrite_.second.empty()) {
+            ready_ = true;  // a missing marker: the text passes unchanged
+        }
+    }
+
+    // Takes the next piece of its input and returns what it can pass on;
+    // at the end it passes on all it holds.
+    std::string_view Take(std::string_view piece, bool end) {
+        held_.append(piece);
+        if (!ready_ && !FindSpan()) {
+            if (!end) return {};
+            ready_ = true;  // no span: everything passes unchanged
+        }
+        const std::size_t m = from_.size();
+        if (m == 0) {
+            out_.swap(held_);
+            held_.clear();
+            return out_;
+        }
+        out_.clear();
+        std::size_t copied = 0;
+        ScanOccurrences(held_, from_, 0, [&](std::size_t at) {
+            out_.append(held_, copied, at - copied);
+            out_.append(to_);
+            copied = at + m;
+            return true;
+        });
+        // Every place before the last m-1 bytes has been looked at; a match
+        // may still begin in those.
+        const std::size_t size = held_.size();
+        const std::size_t decided = end ? size : std::max(copied, size - std::min(size, m - 1));
+        out_.append(held_, copied, decided - copied);
+        held_.erase(0, decided);
+        return out_;
+    }
+
+private:
+    // Looks for the span in what is held, going on from where the last look
+    // ended; true once it is known.
+    bool FindSpan() {
+        const std::string_view startMarker = rewrite_.first, endMarker = rewrite_.second;
+        if (spanStart_ == std::string::npos) {
+            spanStart_ = Find(held_, startMarker, lookedAt_);
+            if (spanStart_ == std::string::npos) {
+                lookedAt_ = held_.size() - std::min(held_.size(), startMarker.size() - 1);
+                return false;
+            }
+            lookedAt_ = spanStart_ + 1;  // the end marker is looked for from here
+        }
+        const std::size_t spanEnd = Find(held_, endMarker, lookedAt_);
+        if (spanEnd == std::string::npos) {
+            lookedAt_ = std::max(lookedAt_, held_.size() - std::min(held_.size(), endMarker.size() - 1));
+            return false;
+        }
+        span_ = held_.substr(spanStart_, spanEnd - spanStart_);
+        from_ = span_;
+        ready_ = true;
+        return true;
+    }
+
+    Rewrite rewrite_;
+    bool ready_ = false;
+    std::string_view from_, to_;
+    std::string span_;  // the span to remove, once found
+    std::size_t spanStart_ = std::string::npos;
+    std::size_t lookedAt_ = 0;
+    std::string held_, out_;
+};
+
+}  // namespace
+
+void RewriteInTurn(std::string_view text, std::span<const Rewrite> rewrites, std::string& out,
+                   std::size_t blockSize) {
+    std::vector<ChainStep> chain(rewrites.begin(), rewrites.end());
+    out.clear();
+    blockSize = std::max<std::size_t>(blockSize, 1);
+    std::size_t at = 0;
+    do {
+        const std::string_view block = text.substr(at, blockSize);
+        at += block.size();
+        const bool end = at >= text.size();
+        std::string_view piece = block;
+        for (ChainStep& step : chain) piece = step.Take(piece, end);
+        out.append(piece);
+    } while (at < text.size());
 }
 
 std::string RemoveSpan(std::string_view text, std::string_view startMarker,
                        std::string_view endMarker) {
-    std::string out;
-    RemoveSpanInto(text, startMarker, endMarker, out);
+    std::string out(text);
+    RemoveSpanIn(out, startMarker, endMarker);
     return out;
 }
 
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
-    std::string out;
-    ReplaceAllInto(text, from, to, out);
+    std::string out(text);
+    ReplaceAllIn(out, from, to);
     return out;
 }
 

@@ -3,6 +3,7 @@
 // whole characters. All of them run in time linear in the text.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,9 @@ namespace forex {
 // marker or right after it.
 std::string ExtractBetween(std::string_view text, std::string_view startMarker,
                            std::string_view endMarker);
+// The same part, as a view into the text.
+std::string_view PartBetween(std::string_view text, std::string_view startMarker,
+                             std::string_view endMarker);
 
 // Takes the span from the first start marker up to (not including) the end
 // marker found as ExtractBetween finds it, and removes every copy of that
@@ -26,11 +30,21 @@ std::string RemoveSpan(std::string_view text, std::string_view startMarker,
 // replaced by `to`. An empty `from` changes nothing.
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
 
-// The same two, writing into `out`, whose capacity is reused; `out` must not
-// be the text itself.
-void RemoveSpanInto(std::string_view text, std::string_view startMarker,
-                    std::string_view endMarker, std::string& out);
-void ReplaceAllInto(std::string_view text, std::string_view from, std::string_view to,
-                    std::string& out);
+// The same two, changing the text in place; the markers and the texts given
+// must not be pieces of the text. Text that does not grow keeps its buffer;
+// growing text is resized once.
+void RemoveSpanIn(std::string& text, std::string_view startMarker, std::string_view endMarker);
+void ReplaceAllIn(std::string& text, std::string_view from, std::string_view to);
+
+// Several rewrites, each applied to the result of the one before, as
+// ReplaceAll and RemoveSpan one after another would; the text streams through
+// all of them a block at a time, so a large text is read once and `out`
+// written once. The texts a rewrite names must outlive the call.
+struct Rewrite {
+    enum Kind { Replace, RemoveSpan } kind;
+    std::string_view first, second;  // from and to, or the start and end markers
+};
+void RewriteInTurn(std::string_view text, std::span<const Rewrite> rewrites, std::string& out,
+                   std::size_t blockSize = 64 * 1024);
 
 }  // namespace forex

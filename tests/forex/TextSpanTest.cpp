@@ -65,4 +65,41 @@ TEST(RemoveSpan, ScalesToLongRepetitiveTexts) {
     EXPECT_EQ(forex::RemoveSpan(text, "a", "a"), "");
 }
 
+// The chain of rewrites gives what the rewrites give one after another,
+// however the text is cut into blocks: matches and spans across block ends,
+// a replacement making a match for the next step, spans missing or found.
+TEST(RewriteInTurn, AgreesWithTheRewritesOneAfterAnother) {
+    using forex::Rewrite;
+    const std::string texts[] = {
+        "",
+        "abcabcab",
+        "<td x>grey </td> mid <td x>grey </td><a href=\"javascript:1\">j</NOSCRIPT> end",
+        "aaaaaaaaab aab ab b " + std::string(200, 'a') + "b",
+        "通用货币换算器 width:745px通用货 width:745px币换算器xe.com&nbsp;xe.com&nb",
+        "<td x><td x>grey </td> </td> <td x>no end",
+    };
+    const Rewrite chain[] = {
+        {Rewrite::Replace, "ab", "b"},                      // shrinks, and makes new "ab"s for nobody
+        {Rewrite::Replace, " width:745px", " width:100%; height:100%"},
+        {Rewrite::Replace, "xe.com&nbsp;", ""},
+        {Rewrite::Replace, "aab", "aaab"},                 // grows
+        {Rewrite::RemoveSpan, "<td x", " </td>"},
+        {Rewrite::Replace, "通用货币换算器", "Mirelko专用货币换算器"},
+        {Rewrite::RemoveSpan, "<a href=\"java", "</NOSCRIPT>"},
+        {Rewrite::RemoveSpan, "never", "there"},
+    };
+    for (const std::string& text : texts) {
+        std::string expected = text;
+        for (const Rewrite& r : chain)
+            expected = r.kind == Rewrite::Replace ? forex::ReplaceAll(expected, r.first, r.second)
+                                                  : forex::RemoveSpan(expected, r.first, r.second);
+        for (std::size_t block : {std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(7),
+                                  std::size_t(64 * 1024)}) {
+            std::string out = "stale";
+            forex::RewriteInTurn(text, chain, out, block);
+            EXPECT_EQ(out, expected) << "text " << testing::PrintToString(text) << ", block " << block;
+        }
+    }
+}
+
 }  // namespace
