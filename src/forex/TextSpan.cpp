@@ -80,7 +80,7 @@ void ReplaceAllIn(std::string& text, std::string_view from, std::string_view to)
         ScanOccurrences(text, from, 0, [&](std::size_t at) {
             std::memmove(s + write, s + read, at - read);
             write += at - read;
-            std::memcpy(s + write, to.data(), to.size());
+            to.copy(s + write, to.size());  // an empty `to` may have no data at all
             write += to.size();
             read = at + m;
             return true;
@@ -107,7 +107,7 @@ void ReplaceAllIn(std::string& text, std::string_view from, std::string_view to)
         write -= tail;
         std::memmove(s + write, s + *at + m, tail);
         write -= to.size();
-        std::memcpy(s + write, to.data(), to.size());
+        to.copy(s + write, to.size());
         read = *at;
     }
 }
