@@ -9,6 +9,7 @@
 #include "platform/DeferredPane.h"
 #include "platform/WebEnginePane.h"
 #include "support/RawHttpServer.h"
+#include "support/TestData.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -20,8 +21,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace {
@@ -43,11 +42,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 30;
 
-    std::ifstream in(QUORVANE_TEST_DATA_DIR "/converter-page.html", std::ios::binary);
-    std::ostringstream page;
-    page << in.rdbuf();
     RawHttpServer server;
-    server.SetDefaultReply(RawHttpServer::Ok(page.str()));
+    server.SetDefaultReply(RawHttpServer::Ok(ReadTestData("converter-page.html")));
 
     forex::Settings settings = forex::BuiltInSettings();
     settings.MakerWebHost = "127.0.0.1:9";

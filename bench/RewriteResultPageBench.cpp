@@ -5,23 +5,15 @@
 //
 //   build/bench/rewrite_bench --benchmark_counters_tabular=true
 #include "forex/ResultPage.h"
+#include "support/TestData.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 
 namespace {
 
-std::string SamplePage() {
-    std::ifstream in(QUORVANE_TEST_DATA_DIR "/converter-page.html", std::ios::binary);
-    if (!in) throw std::runtime_error("sample page not found");
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
+std::string SamplePage() { return ReadTestData("converter-page.html"); }
 
 // The sample page with its result table repeated until the page has about
 // `bytes` bytes.

@@ -39,7 +39,6 @@ public:
 
     // The calculator window of the run, created after this window.
     void AttachCalculator(TForm1* form) { Form1 = form; }
-    TForm1* Calculator() const { return Form1; }
     QMdiSubWindow* CalculatorFrame() const { return calculatorFrame_; }
 
     // Centres the window on the desktop and shows it.

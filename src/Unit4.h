@@ -42,8 +42,6 @@ public:
     static constexpr int kClientWidth = 414;
     static constexpr int kClientHeight = 311;
 
-    calc::CalculatorEngine& Engine() { return *engine_; }
-
     // Controls, in declaration (and tab) order.
     QLineEdit* Edit1 = nullptr;
     QPushButton* Button1 = nullptr;

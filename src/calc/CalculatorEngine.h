@@ -33,7 +33,6 @@ public:
     void SetNestedPresses(std::function<void()> clearKey, std::function<void()> equalsKey);
 
     const CalculatorState& State() const { return state_; }
-    const std::string& DecimalSeparator() const { return separator_; }
 
     // Keys.
     void PressDigit(int digit);

@@ -2,26 +2,17 @@
 #include "forex/TextCodec.h"
 
 #include "support/FailingCodePage.h"
+#include "support/TestData.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
 
 constexpr std::string_view kHost = "www.xe.com";
 constexpr std::string_view kDomain = "xe.com";
-
-std::string ReadData(const std::string& name) {
-    std::ifstream in(std::string(QUORVANE_TEST_DATA_DIR) + "/" + name, std::ios::binary);
-    EXPECT_TRUE(in) << name;
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 std::string Rewrite(std::string_view body) { return forex::RewriteResultPage(body, kHost, kDomain); }
 
@@ -44,31 +35,31 @@ const std::string kGreyCell =
     "&nbsp; 1 RUB = 0.224650 CNY</font>";
 
 TEST(RewriteResultPage, CutsAndRewritesTheConverterPage) {
-    EXPECT_EQ(Rewrite(ReadData("converter-page.html")), ReadData("converter-fragment.html"));
+    EXPECT_EQ(Rewrite(ReadTestData("converter-page.html")), ReadTestData("converter-fragment.html"));
 }
 
 TEST(RewriteResultPage, KeepsOnlyWhatLiesBetweenTheFirstTwoMarkers) {
-    const std::string page = ReadData("converter-page.html");
+    const std::string page = ReadTestData("converter-page.html");
     // The sample page has a third marker in its footer; a fourth changes nothing.
-    EXPECT_EQ(Rewrite(page + "<!---------->tail"), ReadData("converter-fragment.html"));
+    EXPECT_EQ(Rewrite(page + "<!---------->tail"), ReadTestData("converter-fragment.html"));
     EXPECT_EQ(Rewrite("a<!---------->b<!---------->c<!---------->d"), "b");
 }
 
 TEST(RewriteResultPage, RemovesEveryCopyOfTheGreyCell) {
-    const std::string page = ReadData("converter-page.html");
+    const std::string page = ReadTestData("converter-page.html");
     const std::string withCopy =
         With(page, "<tr><td align=right>中国 人民币</td><td></td><td align=left>俄罗斯 卢布</td></tr>\n",
              "<tr>" + kGreyCell + " </td></tr>\n");
     const std::string expected =
-        With(ReadData("converter-fragment.html"),
+        With(ReadTestData("converter-fragment.html"),
              "<tr><td align=right>中国 人民币</td><td></td><td align=left>俄罗斯 卢布</td></tr>\n",
              "<tr> </td></tr>\n");
     EXPECT_EQ(Rewrite(withCopy), expected);
 }
 
 TEST(RewriteResultPage, AFragmentMissingARemovedSpanKeepsItsContent) {
-    const std::string page = ReadData("converter-page.html");
-    const std::string fragment = ReadData("converter-fragment.html");
+    const std::string page = ReadTestData("converter-page.html");
+    const std::string fragment = ReadTestData("converter-fragment.html");
 
     const std::string noGreyCell = Without(page, kGreyCell);
     EXPECT_EQ(Rewrite(noGreyCell), fragment);  // the cell was all that step removes
@@ -84,13 +75,13 @@ TEST(RewriteResultPage, ShowsACharacterOutsideCodePage936AsAQuestionMark) {
     // U+20A9 WON SIGN and U+1F4B0 MONEY BAG are not in code page 936; "é"
     // and the Chinese text are.
     const std::string page =
-        With(ReadData("converter-page.html"), "<b>445.137 RUB</b>", "₩💰é");
+        With(ReadTestData("converter-page.html"), "<b>445.137 RUB</b>", "₩💰é");
     EXPECT_EQ(Rewrite(page),
-              With(ReadData("converter-fragment.html"), "<b>445.137 RUB</b>", "??é"));
+              With(ReadTestData("converter-fragment.html"), "<b>445.137 RUB</b>", "??é"));
 }
 
 TEST(RewriteResultPage, GivesTheEmptyTextForBodiesWithoutAResult) {
-    const std::string page = ReadData("converter-page.html");
+    const std::string page = ReadTestData("converter-page.html");
     const std::string cases[] = {
         "",
         "<html><body>no markers</body></html>",
@@ -108,7 +99,7 @@ TEST(RewriteResultPage, GivesTheEmptyTextForBodiesWithoutAResult) {
 // its own, which the window shows; only a reply without a result is "no
 // result". Once the table can be had again, the same page rewrites as usual.
 TEST(RewriteResultPage, ATableThatCannotBeHadIsAnErrorNotNoResult) {
-    const std::string page = ReadData("converter-page.html");
+    const std::string page = ReadTestData("converter-page.html");
     {
         ScopedFailingCodePage failing;
         try {
@@ -119,7 +110,7 @@ TEST(RewriteResultPage, ATableThatCannotBeHadIsAnErrorNotNoResult) {
         }
         EXPECT_EQ(Rewrite("<html><body>no markers</body></html>"), "");
     }
-    EXPECT_EQ(Rewrite(page), ReadData("converter-fragment.html"));
+    EXPECT_EQ(Rewrite(page), ReadTestData("converter-fragment.html"));
 }
 
 TEST(RewriteResultPage, ReplacementsThatDoNotOccurChangeNothing) {

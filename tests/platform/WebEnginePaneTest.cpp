@@ -1,6 +1,7 @@
 // The real browser pane against pages served from loopback.
 #include "platform/ErrorBox.h"
 #include "platform/WebEnginePane.h"
+#include "support/PaneScript.h"
 #include "support/RawHttpServer.h"
 #include "support/QtTestMain.h"
 
@@ -18,16 +19,6 @@
 namespace {
 
 constexpr int kLoadTimeoutMs = 30000;
-
-// Evaluates an expression in the isolated world, where scripts still run
-// while the page's own are switched off, and waits for its value.
-QString Evaluate(platform::WebEnginePane& pane, const QString& expression) {
-    std::optional<QString> value;
-    pane.page()->runJavaScript(expression, QWebEngineScript::ApplicationWorld,
-                               [&](const QVariant& v) { value = v.toString(); });
-    if (!QTest::qWaitFor([&] { return value.has_value(); }, kLoadTimeoutMs)) return "<timeout>";
-    return *value;
-}
 
 bool WaitForLoad(QSignalSpy& loads) {
     return loads.count() > 0 || loads.wait(kLoadTimeoutMs);

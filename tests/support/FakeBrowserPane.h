@@ -13,7 +13,7 @@
 
 class FakeBrowserPane final : public QWidget, public BrowserPane {
 public:
-    FakeBrowserPane(PaneRole role, QWidget* parent) : QWidget(parent), role(role) {
+    explicit FakeBrowserPane(QWidget* parent) : QWidget(parent) {
         setFocusPolicy(Qt::StrongFocus);  // a browser view takes part in the tab order
     }
 
@@ -24,7 +24,6 @@ public:
     }
     void SetBodyHtml(const QString& markup) override { bodies << markup; }
 
-    const PaneRole role;
     bool refuseNavigation = false;
     QStringList navigations;
     QStringList bodies;
@@ -44,13 +43,13 @@ struct FakePaneFactory {
     PaneFactory Factory() {
         return [this](PaneRole role, QWidget* parent) -> BrowserPane* {
             if (role == PaneRole::Main) {
-                main = new FakeBrowserPane(role, parent);
+                main = new FakeBrowserPane(parent);
                 main->refuseNavigation = refuseMainNavigation;
                 return main;
             }
             const auto make = [this](QWidget* p) {
                 ++resultsMade;
-                return result = new FakeBrowserPane(PaneRole::Result, p);
+                return result = new FakeBrowserPane(p);
             };
             if (!deferResult) return make(parent);
             return new platform::DeferredPane(parent, make, [](const QString& address) {

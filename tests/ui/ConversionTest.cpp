@@ -9,8 +9,10 @@
 #include "platform/WebEnginePane.h"
 #include "support/FailingCodePage.h"
 #include "support/FakeRun.h"
+#include "support/PaneScript.h"
 #include "support/QtTestMain.h"
 #include "support/RawHttpServer.h"
+#include "support/TestData.h"
 
 #include <qpa/qwindowsysteminterface.h>
 
@@ -23,20 +25,11 @@
 #include <QWebEngineScript>
 
 #include <atomic>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include <signal.h>
 
 namespace {
-
-std::string ReadData(const std::string& name) {
-    std::ifstream in(std::string(QUORVANE_TEST_DATA_DIR) + "/" + name, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 forex::Settings SettingsFor(const RawHttpServer& converter) {
     forex::Settings s = forex::BuiltInSettings();
@@ -49,13 +42,13 @@ forex::Settings SettingsFor(const RawHttpServer& converter) {
 // The sample converter page names its mid-market link on www.xe.com; served
 // from loopback it must name the host the request went to.
 std::string ConverterPage(const RawHttpServer& converter) {
-    std::string page = ReadData("converter-page.html");
+    std::string page = ReadTestData("converter-page.html");
     const std::string from = "http://www.xe.com/faq.htm";
     page.replace(page.find(from), from.size(), "http://" + converter.HostAndPort() + "/faq.htm");
     return page;
 }
 
-QString Fragment() { return QString::fromStdString(ReadData("converter-fragment.html")); }
+QString Fragment() { return QString::fromStdString(ReadTestData("converter-fragment.html")); }
 
 // The request line of a recorded request.
 std::string RequestLine(const std::string& request) { return request.substr(0, request.find("\r\n")); }
@@ -118,14 +111,6 @@ void QueueKey(QWidget* window, Qt::Key key, const QString& text) {
                                            Qt::NoModifier, text);
     QWindowSystemInterface::handleKeyEvent(window->windowHandle(), QEvent::KeyRelease, key,
                                            Qt::NoModifier, text);
-}
-
-QString Evaluate(platform::WebEnginePane* pane, const QString& expression) {
-    std::optional<QString> value;
-    pane->page()->runJavaScript(expression, QWebEngineScript::ApplicationWorld,
-                                [&](const QVariant& v) { value = v.toString(); });
-    if (!QTest::qWaitFor([&] { return value.has_value(); }, 30000)) return "<timeout>";
-    return *value;
 }
 
 }  // namespace
@@ -311,7 +296,7 @@ private slots:
     void aCodePageTableThatCannotBeHadIsToldAsItself() {
         ErrorBoxes boxes;
         auto log = std::make_shared<FakeHttpClient::Log>();
-        const std::string page = ReadData("converter-page.html");
+        const std::string page = ReadTestData("converter-page.html");
         log->bodies = {page, page};
         FakeRun fake(SettingsFor(RawHttpServer()), FakeHttpClient::Make(log));
         {
@@ -353,20 +338,20 @@ private slots:
         reference.Navigate("about:blank");
         reference.SetBodyHtml(Fragment());
         QVERIFY(referenceWritten.wait(30000));
-        const QString expected = Evaluate(&reference, "document.body.innerHTML");
+        const QString expected = Evaluate(reference, "document.body.innerHTML");
         QVERIFY(expected.contains(QString::fromUtf8("Mirelko专用货币换算器")));
 
         QSignalSpy written(result, &platform::WebEnginePane::bodyWritten);
         QTest::mouseClick(w.Button2, Qt::LeftButton);
         QVERIFY(written.wait(30000));
-        QCOMPARE(Evaluate(result, "document.body.innerHTML"), expected);
+        QCOMPARE(Evaluate(*result, "document.body.innerHTML"), expected);
 
         // A failing request leaves the live body as it was.
         QTest::mouseClick(w.Button3, Qt::LeftButton);
         QCOMPARE(boxes.shown, QStringList{"HTTP/1.1 500 Oops."});
         QTest::qWait(300);
         QCOMPARE(written.count(), 1);
-        QCOMPARE(Evaluate(result, "document.body.innerHTML"), expected);
+        QCOMPARE(Evaluate(*result, "document.body.innerHTML"), expected);
     }
 
     void aConversionAfterTheResultPanesRendererEndedShowsItsResult() {
@@ -398,9 +383,9 @@ private slots:
         QVERIFY(ended.wait(30000));
         QTest::mouseClick(w.Button4, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(
-            Evaluate(result, "document.body ? document.body.innerText : ''").contains("123.456"),
+            Evaluate(*result, "document.body ? document.body.innerText : ''").contains("123.456"),
             30000);
-        QVERIFY(Evaluate(result, "document.body.innerText").contains(QString::fromUtf8("Mirelko专用货币换算器")));
+        QVERIFY(Evaluate(*result, "document.body.innerText").contains(QString::fromUtf8("Mirelko专用货币换算器")));
         QVERIFY(boxes.shown.isEmpty());
     }
 };
