@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const std::string body = client->Get(server->Url("/ucc/convert.cgi?template=zh&Amount=1"));
         if (body.size() > (1u << 16)) std::abort();
-    } catch (const HttpError& error) {
+    } catch (const forex::HttpError& error) {
         if (std::string(error.what()).empty()) std::abort();
     }
     return 0;

@@ -4,7 +4,7 @@
 #include "Unit4.h"
 
 Startup::Startup(const forex::Settings& settings, const PaneFactory& makePane,
-                 std::unique_ptr<HttpClient> http) {
+                 std::unique_ptr<forex::HttpClient> http) {
     formmain = new Tformmain(settings, makePane, std::move(http));
     Form1 = new TForm1();
     formmain->AttachCalculator(Form1);

@@ -3,18 +3,19 @@
 // calculator window; at the end they go in the reverse order.
 #pragma once
 
+#include "Unit1.h"
+#include "forex/HttpClient.h"
 #include "forex/Settings.h"
 #include "platform/BrowserPane.h"
 
 #include <QPointer>
 
-
-#include "Unit1.h"
+#include <memory>
 
 class Startup {
 public:
     Startup(const forex::Settings& settings, const PaneFactory& makePane,
-            std::unique_ptr<HttpClient> http);
+            std::unique_ptr<forex::HttpClient> http);
     ~Startup();
     Startup(const Startup&) = delete;
     Startup& operator=(const Startup&) = delete;

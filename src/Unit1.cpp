@@ -4,7 +4,6 @@
 #include "UiFonts.h"
 #include "forex/Conversion.h"
 #include "forex/CurrencyCatalogue.h"
-#include "forex/ResultPage.h"
 #include "forex/Quotation.h"
 #include "forex/QuickSearch.h"
 #include "platform/ErrorBox.h"
@@ -22,6 +21,7 @@
 #include <QLocale>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QToolButton>
 
@@ -111,7 +111,7 @@ void QuickSearch(QListWidget* list, const QString& typed) {
 }  // namespace
 
 Tformmain::Tformmain(forex::Settings settings, const PaneFactory& makePane,
-                     std::unique_ptr<HttpClient> http, QWidget* parent)
+                     std::unique_ptr<forex::HttpClient> http, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
@@ -323,24 +323,15 @@ void Tformmain::ConvertSelected() {
         return list->item(index)->text().toStdString();
     };
     const std::string amount = Edit1->text().toStdString();
-    const std::string source = forex::EntryCode(selectedEntry(ListBox1));
-    const std::string target = forex::EntryCode(selectedEntry(ListBox2));
-    const std::string address =
-        forex::BuildConversionAddress(settings_.ConverterHost, amount, source, target);
+    const std::string source = selectedEntry(ListBox1);
+    const std::string target = selectedEntry(ListBox2);
 
     converting_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{converting_};
-    HttpClient& client = *IdHTTP1;
-    const std::string body = platform::WaitWhile([&] { return client.Get(address); });
-
-    const std::string fragment =
-        forex::RewriteResultPage(body, settings_.ConverterHost, settings_.ConverterDomain);
-    // An empty fragment would blank the pane and say nothing: the pane keeps
-    // what it showed and the user hears why.
-    if (fragment.empty()) throw std::runtime_error("换算服务的回复中没有找到换算结果");
+    const auto done = qScopeGuard([this] { converting_ = false; });
+    forex::HttpClient& client = *IdHTTP1;
+    // A failure leaves the result pane as it was; the guard tells the user.
+    const std::string fragment = platform::WaitWhile(
+        [&] { return forex::ConvertAmount(client, settings_, amount, source, target); });
     WebBrowser2->SetBodyHtml(QString::fromStdString(fragment));
 }
 

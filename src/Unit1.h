@@ -8,7 +8,7 @@
 
 #include "forex/Settings.h"
 #include "platform/BrowserPane.h"
-#include "platform/HttpClient.h"
+#include "forex/HttpClient.h"
 #include "Unit4.h"
 
 #include <QMdiSubWindow>
@@ -34,7 +34,7 @@ public:
     // Builds every control with its design settings, then runs FormCreate.
     // The HTTP client serves the converter for the life of the window.
     Tformmain(forex::Settings settings, const PaneFactory& makePane,
-              std::unique_ptr<HttpClient> http, QWidget* parent = nullptr);
+              std::unique_ptr<forex::HttpClient> http, QWidget* parent = nullptr);
     ~Tformmain() override;
 
     // The calculator window of the run, created after this window.
@@ -67,7 +67,7 @@ public:
     QPushButton* Button5 = nullptr;
     QLineEdit* edt1 = nullptr;
     QLineEdit* edt2 = nullptr;
-    std::unique_ptr<HttpClient> IdHTTP1;
+    std::unique_ptr<forex::HttpClient> IdHTTP1;
 
     // Handlers.
     void FormCreate();

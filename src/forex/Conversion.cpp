@@ -1,5 +1,6 @@
 #include "forex/Conversion.h"
 
+#include "forex/ResultPage.h"
 #include "forex/TextSpan.h"
 
 namespace forex {
@@ -37,6 +38,16 @@ std::string BuildConversionAddress(std::string_view converterHost, std::string_v
     address += "&To=";
     address += targetCode;
     return address;
+}
+
+std::string ConvertAmount(HttpClient& client, const Settings& settings, std::string_view amount,
+                          std::string_view sourceEntry, std::string_view targetEntry) {
+    const std::string address = BuildConversionAddress(settings.ConverterHost, amount,
+                                                       EntryCode(sourceEntry), EntryCode(targetEntry));
+    const std::string body = client.Get(address);
+    std::string fragment = RewriteResultPage(body, settings.ConverterHost, settings.ConverterDomain);
+    if (fragment.empty()) throw NoResultError();
+    return fragment;
 }
 
 }  // namespace forex

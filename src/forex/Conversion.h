@@ -1,7 +1,12 @@
-// The conversion request: the code of a catalogue entry, and the address
-// asked of the converter service.
+// The conversion request: the code of a catalogue entry, the address asked
+// of the converter service, and the whole conversion from the window's
+// inputs to the result pane's fragment, free of any window.
 #pragma once
 
+#include "forex/HttpClient.h"
+#include "forex/Settings.h"
+
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -18,5 +23,20 @@ std::string PercentEncode(std::string_view text);
 // with the amount percent-encoded.
 std::string BuildConversionAddress(std::string_view converterHost, std::string_view amount,
                                    std::string_view sourceCode, std::string_view targetCode);
+
+// The converter's reply holds no result to show.
+class NoResultError : public std::runtime_error {
+public:
+    NoResultError() : std::runtime_error("换算服务的回复中没有找到换算结果") {}
+};
+
+// One conversion, as the convert and quick buttons ask for it: the address
+// for the amount and the codes of the two catalogue entries, the GET through
+// the client, and the reply rewritten into the fragment the result pane
+// shows. Blocks while the client does. Throws what the client throws,
+// NoResultError for a reply without a result (rather than an empty fragment
+// that would blank the pane without a word), and CodePageError.
+std::string ConvertAmount(HttpClient& client, const Settings& settings, std::string_view amount,
+                          std::string_view sourceEntry, std::string_view targetEntry);
 
 }  // namespace forex

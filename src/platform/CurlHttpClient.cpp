@@ -8,6 +8,9 @@
 #include <string_view>
 
 namespace platform {
+
+using forex::HttpError;
+
 namespace {
 
 constexpr const char* kClosedGracefully = "Connection Closed Gracefully.";

@@ -16,7 +16,7 @@
 // One thread at a time may call Get.
 #pragma once
 
-#include "platform/HttpClient.h"
+#include "forex/HttpClient.h"
 
 #include <chrono>
 #include <cstddef>
@@ -33,7 +33,7 @@ struct HttpLimits {
     std::size_t maxBodyBytes = std::size_t(32) << 20;
 };
 
-class CurlHttpClient final : public HttpClient {
+class CurlHttpClient final : public forex::HttpClient {
 public:
     using Limits = HttpLimits;
 

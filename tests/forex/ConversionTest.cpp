@@ -1,9 +1,18 @@
 #include "forex/Conversion.h"
 #include "forex/CurrencyCatalogue.h"
+#include "forex/TextCodec.h"
+#include "support/FailingCodePage.h"
+#include "support/FakeHttpClient.h"
+#include "support/TestData.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -43,5 +52,53 @@ INSTANTIATE_TEST_SUITE_P(
                     AmountCase{"LineBreak", "1\r\nX: y", "1%0D%0AX%3A%20y"},
                     AmountCase{"Unreserved", "-._~", "-._~"}),
     [](const testing::TestParamInfo<AmountCase>& info) { return info.param.name; });
+
+// The whole conversion without a window: what is asked of the service, and
+// what becomes of its reply.
+class ConvertAmount : public testing::Test {
+protected:
+    forex::Settings settings = [] {
+        forex::Settings s = forex::BuiltInSettings();
+        s.ConverterHost = "www.xe.com";
+        s.ConverterDomain = "xe.com";
+        return s;
+    }();
+    std::shared_ptr<FakeHttpClient::Log> log = std::make_shared<FakeHttpClient::Log>();
+    FakeHttpClient client{log};
+    const std::string yuan = std::string(forex::CurrencyCatalogue()[forex::kPosYuan]);
+    const std::string rouble = std::string(forex::CurrencyCatalogue()[forex::kPosRouble]);
+};
+
+TEST_F(ConvertAmount, AsksForTheEntriesCodesAndGivesTheRewrittenResult) {
+    log->bodies = {ReadTestData("converter-page.html")};
+    EXPECT_EQ(forex::ConvertAmount(client, settings, "1 000", yuan, rouble),
+              ReadTestData("converter-fragment.html"));
+    EXPECT_EQ(log->addresses, std::vector<std::string>{
+                                  "http://www.xe.com/ucc/convert.cgi?template=zh&Amount=1%20000&From=CNY&To=RUB"});
+}
+
+// The message of the error of that kind the conversion throws, or a note that
+// none (or another kind) came.
+template <class Error>
+std::string ErrorOf(const std::function<void()>& conversion) {
+    try {
+        conversion();
+    } catch (const Error& error) {
+        return error.what();
+    } catch (...) {
+        return "<another error>";
+    }
+    return "<no error>";
+}
+
+TEST_F(ConvertAmount, EachFailureIsAnErrorWithItsOwnMessage) {
+    const auto convert = [&] { forex::ConvertAmount(client, settings, "100", yuan, rouble); };
+    log->bodies = {"!HTTP/1.1 404 Not Found", "<html>nothing</html>", ReadTestData("converter-page.html")};
+    EXPECT_EQ(ErrorOf<forex::HttpError>(convert), "HTTP/1.1 404 Not Found");
+    EXPECT_EQ(ErrorOf<forex::NoResultError>(convert), "换算服务的回复中没有找到换算结果");
+    ScopedFailingCodePage failing;
+    EXPECT_THAT(ErrorOf<forex::CodePageError>(convert),
+                testing::HasSubstr(ScopedFailingCodePage::kCharset));
+}
 
 }  // namespace

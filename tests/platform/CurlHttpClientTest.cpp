@@ -28,7 +28,7 @@ std::string Get(platform::CurlHttpClient& client, const std::string& url) { retu
 std::string ErrorOf(platform::CurlHttpClient& client, const std::string& url) {
     try {
         client.Get(url);
-    } catch (const HttpError& error) {
+    } catch (const forex::HttpError& error) {
         return error.what();
     }
     return "<no error>";

@@ -10,7 +10,7 @@
 
 struct FakeRun {
     explicit FakeRun(const forex::Settings& settings,
-                     std::unique_ptr<HttpClient> http = FakeHttpClient::Unused())
+                     std::unique_ptr<forex::HttpClient> http = FakeHttpClient::Unused())
         : run(settings, panes.Factory(), std::move(http)), w(*run.MainWindow()) {}
 
     FakePaneFactory panes;

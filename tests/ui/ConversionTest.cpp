@@ -70,7 +70,7 @@ struct ConverterView : FakeRun {
 };
 
 // The real client, counting how many requests are under way at once.
-class OverlapWatch final : public HttpClient {
+class OverlapWatch final : public forex::HttpClient {
 public:
     struct Counts {
         std::atomic<int> now{0};
