@@ -3,7 +3,7 @@
 #include "Unit1.h"
 #include "Unit4.h"
 
-Startup::Startup(const forex::Settings& settings, const PaneFactory& makePane,
+Startup::Startup(const forex::Settings& settings, const platform::PaneFactory& makePane,
                  std::unique_ptr<forex::HttpClient> http) {
     formmain = new Tformmain(settings, makePane, std::move(http));
     Form1 = new TForm1();

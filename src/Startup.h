@@ -14,7 +14,7 @@
 
 class Startup {
 public:
-    Startup(const forex::Settings& settings, const PaneFactory& makePane,
+    Startup(const forex::Settings& settings, const platform::PaneFactory& makePane,
             std::unique_ptr<forex::HttpClient> http);
     ~Startup();
     Startup(const Startup&) = delete;

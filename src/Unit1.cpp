@@ -110,7 +110,7 @@ void QuickSearch(QListWidget* list, const QString& typed) {
 
 }  // namespace
 
-Tformmain::Tformmain(forex::Settings settings, const PaneFactory& makePane,
+Tformmain::Tformmain(forex::Settings settings, const platform::PaneFactory& makePane,
                      std::unique_ptr<forex::HttpClient> http, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -137,10 +137,10 @@ QString Tformmain::CaptionFor(const forex::Settings& settings) {
            QString::fromStdString(settings.MakerWebHost);
 }
 
-void Tformmain::CreateControls(const PaneFactory& makePane) {
+void Tformmain::CreateControls(const platform::PaneFactory& makePane) {
     // Creation order matters: Panel2 comes after WebBrowser1 and so lies
     // above it, hiding it completely when shown.
-    WebBrowser1 = makePane(PaneRole::Main, this);
+    WebBrowser1 = makePane(platform::PaneRole::Main, this);
     WebBrowser1->Widget()->setGeometry(0, 48, 697, 489);
 
     Panel1 = MakePanel(this, {0, 0, 699, 48});
@@ -179,7 +179,7 @@ void Tformmain::CreateControls(const PaneFactory& makePane) {
     ListBox2 = MakeListBox(Panel2, {240, 37, 225, 244});
     Edit1 = MakeBorderlessEdit(Panel2, "100", {480, 36, 209, 21});
 
-    WebBrowser2 = makePane(PaneRole::Result, Panel2);
+    WebBrowser2 = makePane(platform::PaneRole::Result, Panel2);
     WebBrowser2->Widget()->setGeometry(8, 288, 681, 201);
 
     GroupBox1 = new QGroupBox(QString::fromUtf8("快速转换通道"), Panel2);

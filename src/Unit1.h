@@ -33,7 +33,7 @@ class Tformmain : public QWidget {
 public:
     // Builds every control with its design settings, then runs FormCreate.
     // The HTTP client serves the converter for the life of the window.
-    Tformmain(forex::Settings settings, const PaneFactory& makePane,
+    Tformmain(forex::Settings settings, const platform::PaneFactory& makePane,
               std::unique_ptr<forex::HttpClient> http, QWidget* parent = nullptr);
     ~Tformmain() override;
 
@@ -45,7 +45,7 @@ public:
     void ShowCentred();
 
     // Controls, in creation order.
-    BrowserPane* WebBrowser1 = nullptr;
+    platform::BrowserPane* WebBrowser1 = nullptr;
     QFrame* Panel1 = nullptr;
     QToolButton* SpeedButton1 = nullptr;
     QToolButton* SpeedButton2 = nullptr;
@@ -59,7 +59,7 @@ public:
     QPushButton* Button1 = nullptr;
     QListWidget* ListBox2 = nullptr;
     QLineEdit* Edit1 = nullptr;
-    BrowserPane* WebBrowser2 = nullptr;
+    platform::BrowserPane* WebBrowser2 = nullptr;
     QGroupBox* GroupBox1 = nullptr;
     QPushButton* Button2 = nullptr;
     QPushButton* Button3 = nullptr;
@@ -97,7 +97,7 @@ protected:
 private:
     void QuickConvert(int source, int target);
     void ConnectConversion(QPushButton* button, void (Tformmain::*handler)());
-    void CreateControls(const PaneFactory& makePane);
+    void CreateControls(const platform::PaneFactory& makePane);
     void SetTabOrder();
     void WireHandlers();
 

@@ -9,6 +9,8 @@
 
 class QWidget;
 
+namespace platform {
+
 class BrowserPane {
 public:
     virtual ~BrowserPane() = default;
@@ -34,3 +36,5 @@ enum class PaneRole { Main, Result };
 // Makes a pane whose widget is a child of the given parent. Tests pass
 // factories of recording fakes.
 using PaneFactory = std::function<BrowserPane*(PaneRole role, QWidget* parent)>;
+
+}  // namespace platform

@@ -65,7 +65,7 @@ class WebEnginePaneTest : public QObject {
     Q_OBJECT
 private slots:
     void bodyWrittenBeforeTheStartDocumentLoadsIsApplied() {
-        platform::WebEnginePane pane(PaneRole::Result, nullptr);
+        platform::WebEnginePane pane(platform::PaneRole::Result, nullptr);
         QSignalSpy written(&pane, &platform::WebEnginePane::bodyWritten);
         pane.Navigate("about:blank");
         pane.SetBodyHtml(QString::fromUtf8("<table><tr><td>100 人民币</td></tr></table>"));
@@ -78,7 +78,7 @@ private slots:
         RawHttpServer server;
         server.SetDefaultReply(
             RawHttpServer::Ok("<html><head><title>Start</title></head><body><p>old</p></body></html>"));
-        platform::WebEnginePane pane(PaneRole::Result, nullptr);
+        platform::WebEnginePane pane(platform::PaneRole::Result, nullptr);
         QSignalSpy loads(&pane, &QWebEngineView::loadFinished);
         pane.Navigate(QString::fromStdString(server.Url("/start.html")));
         QVERIFY(WaitForLoad(loads));
@@ -92,7 +92,7 @@ private slots:
     }
 
     void markupFromTheNetworkRunsNoScript() {
-        platform::WebEnginePane pane(PaneRole::Result, nullptr);
+        platform::WebEnginePane pane(platform::PaneRole::Result, nullptr);
         QSignalSpy written(&pane, &platform::WebEnginePane::bodyWritten);
         pane.Navigate("about:blank");
         // Each vector, if it ran, would leave its own mark on the <html> element.
@@ -120,7 +120,7 @@ private slots:
             closedPort = probe.serverPort();
         }
         const QString address = QString("http://127.0.0.1:%1/AD.HTML").arg(closedPort);
-        platform::WebEnginePane pane(PaneRole::Main, nullptr);
+        platform::WebEnginePane pane(platform::PaneRole::Main, nullptr);
         pane.Navigate(address);
         QTRY_VERIFY_WITH_TIMEOUT(
             Evaluate(pane, "document.body ? document.body.innerText : ''").contains("无法打开"),
@@ -135,7 +135,7 @@ private slots:
         missing.SetDefaultReply({"HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\n"
                                  "Content-Length: 26\r\n\r\n<p>the bank's own page</p>",
                                  true, false, {}});
-        platform::WebEnginePane pane(PaneRole::Main, nullptr);
+        platform::WebEnginePane pane(platform::PaneRole::Main, nullptr);
         pane.Navigate(QString::fromStdString(slow.Url("/slow")));
         QTRY_COMPARE_WITH_TIMEOUT(slow.Requests().size(), std::size_t(1), kLoadTimeoutMs);
         pane.Navigate(QString::fromStdString(missing.Url("/search")));
@@ -167,7 +167,7 @@ private slots:
             QVERIFY(probe.listen(QHostAddress::LocalHost));
             closedPort = probe.serverPort();
         }
-        platform::WebEnginePane pane(PaneRole::Result, nullptr);
+        platform::WebEnginePane pane(platform::PaneRole::Result, nullptr);
         QSignalSpy written(&pane, &platform::WebEnginePane::bodyWritten);
         pane.Navigate(ending == "failed" ? QString("http://127.0.0.1:%1/").arg(closedPort)
                                          : QString::fromStdString(server.Url("/start")));
@@ -192,7 +192,7 @@ private slots:
 
     void resultPaneWritesItsLastBodyIntoAFreshDocumentWhenItsRendererEnds() {
         ErrorBoxes boxes;
-        platform::WebEnginePane pane(PaneRole::Result, nullptr);
+        platform::WebEnginePane pane(platform::PaneRole::Result, nullptr);
         QSignalSpy written(&pane, &platform::WebEnginePane::bodyWritten);
         pane.Navigate("about:blank");
         pane.SetBodyHtml("<p>result</p>");
@@ -225,7 +225,7 @@ private slots:
         RawHttpServer server;
         server.SetDefaultReply(RawHttpServer::Ok("<p>the maker's page</p>"));
         const QString address = QString::fromStdString(server.Url("/AD.HTML"));
-        platform::WebEnginePane pane(PaneRole::Main, nullptr);
+        platform::WebEnginePane pane(platform::PaneRole::Main, nullptr);
         QSignalSpy loads(&pane, &QWebEngineView::loadFinished);
         pane.Navigate(address);
         QVERIFY(WaitForLoad(loads));
@@ -241,7 +241,7 @@ private slots:
     void resultPaneLoadsNothingItsMarkupAsksFor() {
         RawHttpServer server;
         server.SetDefaultReply(RawHttpServer::Ok("<p>elsewhere</p>"));
-        platform::WebEnginePane pane(PaneRole::Result, nullptr);
+        platform::WebEnginePane pane(platform::PaneRole::Result, nullptr);
         QSignalSpy written(&pane, &platform::WebEnginePane::bodyWritten);
         pane.Navigate("about:blank");
         const auto url = [&](const char* path) { return QString::fromStdString(server.Url(path)); };
@@ -268,7 +268,7 @@ private slots:
         server.SetDefaultReply(RawHttpServer::Ok(
             "<a target=_blank href=\"" + other + "\" style=\"display:block;width:200px;height:60px\">"
             "more</a><script>setTimeout(function(){window.open('" + other + "?unasked')},100)</script>"));
-        platform::WebEnginePane pane(PaneRole::Main, nullptr);
+        platform::WebEnginePane pane(platform::PaneRole::Main, nullptr);
         pane.resize(400, 300);
         pane.show();
         QVERIFY(QTest::qWaitForWindowExposed(&pane));
@@ -289,7 +289,7 @@ private slots:
     }
 
     void refusesAnAddressThatIsNotOne() {
-        platform::WebEnginePane pane(PaneRole::Main, nullptr);
+        platform::WebEnginePane pane(platform::PaneRole::Main, nullptr);
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, pane.Navigate("http://exa mple.com/"));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, pane.Navigate(""));
     }

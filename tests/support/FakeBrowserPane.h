@@ -11,7 +11,7 @@
 
 #include <stdexcept>
 
-class FakeBrowserPane final : public QWidget, public BrowserPane {
+class FakeBrowserPane final : public QWidget, public platform::BrowserPane {
 public:
     explicit FakeBrowserPane(QWidget* parent) : QWidget(parent) {
         setFocusPolicy(Qt::StrongFocus);  // a browser view takes part in the tab order
@@ -40,9 +40,9 @@ struct FakePaneFactory {
     bool deferResult = false;
     int resultsMade = 0;
 
-    PaneFactory Factory() {
-        return [this](PaneRole role, QWidget* parent) -> BrowserPane* {
-            if (role == PaneRole::Main) {
+    platform::PaneFactory Factory() {
+        return [this](platform::PaneRole role, QWidget* parent) -> platform::BrowserPane* {
+            if (role == platform::PaneRole::Main) {
                 main = new FakeBrowserPane(parent);
                 main->refuseNavigation = refuseMainNavigation;
                 return main;

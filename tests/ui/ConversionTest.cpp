@@ -333,7 +333,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(result->url(), QUrl("about:blank"), 30000);  // the start-up navigation
 
         // What the engine makes of the expected fragment, as a reference.
-        platform::WebEnginePane reference(PaneRole::Result, nullptr);
+        platform::WebEnginePane reference(platform::PaneRole::Result, nullptr);
         QSignalSpy referenceWritten(&reference, &platform::WebEnginePane::bodyWritten);
         reference.Navigate("about:blank");
         reference.SetBodyHtml(Fragment());
@@ -364,9 +364,9 @@ private slots:
         converter.Queue(RawHttpServer::Ok(later));
         ErrorBoxes boxes;
         platform::WebEnginePane* result = nullptr;
-        const PaneFactory real = [&](PaneRole role, QWidget* parent) -> BrowserPane* {
+        const platform::PaneFactory real = [&](platform::PaneRole role, QWidget* parent) -> platform::BrowserPane* {
             auto* pane = new platform::WebEnginePane(role, parent);
-            if (role == PaneRole::Result) result = pane;
+            if (role == platform::PaneRole::Result) result = pane;
             return pane;
         };
         Startup run(SettingsFor(converter), real, std::make_unique<platform::CurlHttpClient>());
