@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         calculator.PressOne(kKeys[data[i] % kCount]);
         const calc::CalculatorState& s = calculator.State();
         if (calculator.DisplayText().size() != 26) std::abort();
-        if (s.PendingOp == 0 && s.SecondEntryActive) std::abort();
+        if (s.PendingOp == calc::Operation::None && s.SecondEntryActive) std::abort();
         if (!std::isfinite(s.CurrentValue)) std::abort();
     }
     return 0;

@@ -166,10 +166,10 @@ void TForm1::Button11Click() { engine_->PressPoint(); }
 void TForm1::Button29Click() { engine_->PressClear(); }
 void TForm1::Button15Click() { engine_->PressEquals(); }
 void TForm1::Button19Click() { engine_->PressSquareRoot(); }
-void TForm1::Button30Click() { engine_->PressOperator(1); }
-void TForm1::Button14Click() { engine_->PressOperator(2); }
-void TForm1::Button13Click() { engine_->PressOperator(3); }
-void TForm1::Button12Click() { engine_->PressOperator(4); }
+void TForm1::Button30Click() { engine_->PressOperator(calc::Operation::Add); }
+void TForm1::Button14Click() { engine_->PressOperator(calc::Operation::Subtract); }
+void TForm1::Button13Click() { engine_->PressOperator(calc::Operation::Multiply); }
+void TForm1::Button12Click() { engine_->PressOperator(calc::Operation::Divide); }
 void TForm1::Button26Click() { engine_->PressPi(); }
 void TForm1::Button23Click() { engine_->PressSquare(); }
 void TForm1::Button22Click() { engine_->PressCube(); }

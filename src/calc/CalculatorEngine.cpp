@@ -65,7 +65,7 @@ void CalculatorEngine::EnterDigit(int number) {
         clearKey_();
         s.ResultShown = false;
     }
-    const bool first = s.PendingOp == 0;
+    const bool first = s.PendingOp == Operation::None;
     std::string& entry = first ? s.FirstEntry : s.SecondEntry;
     if (number == 10)
         entry += '.';  // the point key types "." whatever the locale's separator
@@ -85,8 +85,8 @@ void CalculatorEngine::PressPoint() {
     state_.PointEntered = true;
 }
 
-void CalculatorEngine::PressOperator(int operation) {
-    if (state_.PendingOp > 0 && state_.SecondEntryActive) equalsKey_();
+void CalculatorEngine::PressOperator(Operation operation) {
+    if (state_.PendingOp != Operation::None && state_.SecondEntryActive) equalsKey_();
     state_.PendingOp = operation;
     state_.PointEntered = false;
     state_.ResultShown = false;
@@ -101,17 +101,17 @@ void CalculatorEngine::PressEquals() {
     const long double a = s.FirstOperand;
     const long double b = s.SecondOperand;
     switch (s.PendingOp) {
-    case 1: s.CurrentValue = StoreDouble(a + b); break;
-    case 2: s.CurrentValue = StoreDouble(a - b); break;
-    case 3: s.CurrentValue = StoreDouble(a * b); break;
-    case 4:
+    case Operation::Add: s.CurrentValue = StoreDouble(a + b); break;
+    case Operation::Subtract: s.CurrentValue = StoreDouble(a - b); break;
+    case Operation::Multiply: s.CurrentValue = StoreDouble(a * b); break;
+    case Operation::Divide:
         if (s.SecondOperand == 0) {
             ShowErrorBox(kDivisionByZero);
             return;
         }
         s.CurrentValue = StoreDouble(a / b);
         break;
-    default:
+    case Operation::None:
         s.CurrentValue = s.FirstOperand;
         ShowValue();
         return;
@@ -130,7 +130,7 @@ void CalculatorEngine::PressClear() {
     s.SecondEntry = "0";
     s.CurrentValue = 0;
     s.PointEntered = false;
-    s.PendingOp = 0;
+    s.PendingOp = Operation::None;
     s.SecondEntryActive = false;
     ShowValue();
 }
@@ -162,7 +162,7 @@ void CalculatorEngine::PressSign() {
 
 void CalculatorEngine::PressPi() {
     CalculatorState& s = state_;
-    if (s.PendingOp == 0) {
+    if (s.PendingOp == Operation::None) {
         s.FirstEntry = kPiText;
         s.CurrentValue = ParseNumber(s.FirstEntry);
     } else {

@@ -37,7 +37,7 @@ public:
     // Keys.
     void PressDigit(int digit);
     void PressPoint();
-    void PressOperator(int operation);  // 1 add, 2 subtract, 3 multiply, 4 divide
+    void PressOperator(Operation operation);
     void PressEquals();
     void PressClear();
     void PressClearEntry();

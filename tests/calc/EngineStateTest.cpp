@@ -19,7 +19,7 @@ TEST(EngineState, StartsAsTheWindowLeavesIt) {
     EXPECT_EQ(s.SecondEntry, "");
     EXPECT_EQ(s.CurrentValue, 0);
     EXPECT_EQ(s.SecondOperand, 0);
-    EXPECT_EQ(s.PendingOp, 0);
+    EXPECT_EQ(s.PendingOp, calc::Operation::None);
     EXPECT_FALSE(s.PointEntered || s.SecondEntryActive || s.ResultShown);
 }
 
@@ -41,14 +41,14 @@ TEST(EngineState, AFailingEqualsHasSetResultShown) {
     EXPECT_EQ(calculator.Events().size(), 2u);
     EXPECT_TRUE(calculator.State().ResultShown);
     EXPECT_EQ(calculator.Shown(), "3.14159265358979");
-    EXPECT_EQ(calculator.State().PendingOp, 1);
+    EXPECT_EQ(calculator.State().PendingOp, calc::Operation::Add);
 }
 
 TEST(EngineState, AnOperatorWhoseEqualsFailsKeepsPendingOp) {
     KeyDriver calculator;
     calculator.Press("7 × π . -");
     EXPECT_EQ(calculator.Events().size(), 2u);
-    EXPECT_EQ(calculator.State().PendingOp, 3);
+    EXPECT_EQ(calculator.State().PendingOp, calc::Operation::Multiply);
 }
 
 TEST(EngineState, OverflowingEqualsRunsNoClosingSteps) {
@@ -150,9 +150,9 @@ TEST(EngineProperty, InvariantsHoldOverRandomKeyRuns) {
                 const calc::CalculatorState& s = calculator.State();
                 ASSERT_EQ(calculator.DisplayText().size(), 26u) << "seed " << seed << " key " << key;
                 ASSERT_EQ(s.DisplayText, calculator.DisplayText());
-                ASSERT_FALSE(s.PendingOp == 0 && s.SecondEntryActive) << "seed " << seed;
-                ASSERT_GE(s.PendingOp, 0);
-                ASSERT_LE(s.PendingOp, 4);
+                ASSERT_FALSE(s.PendingOp == calc::Operation::None && s.SecondEntryActive) << "seed " << seed;
+                ASSERT_GE(s.PendingOp, calc::Operation::None);
+                ASSERT_LE(s.PendingOp, calc::Operation::Divide);
                 ASSERT_TRUE(std::isfinite(s.CurrentValue));
             }
         }

@@ -47,10 +47,10 @@ private:
     void Dispatch(const std::string& key) {
         calc::CalculatorEngine& e = engine_;
         if (key == ".") return e.PressPoint();
-        if (key == "+") return e.PressOperator(1);
-        if (key == "-") return e.PressOperator(2);
-        if (key == "×") return e.PressOperator(3);
-        if (key == "÷") return e.PressOperator(4);
+        if (key == "+") return e.PressOperator(calc::Operation::Add);
+        if (key == "-") return e.PressOperator(calc::Operation::Subtract);
+        if (key == "×") return e.PressOperator(calc::Operation::Multiply);
+        if (key == "÷") return e.PressOperator(calc::Operation::Divide);
         if (key == "=") return e.PressEquals();
         if (key == "C") return e.PressClear();
         if (key == "CE") return e.PressClearEntry();

@@ -120,7 +120,7 @@ private slots:
         QTest::mouseClick(form.Button21, Qt::LeftButton);
         Click(form, "=");
         QCOMPARE(Shown(form), QString("7"));
-        QCOMPARE(CalculatorStateOfTheRun().PendingOp, 0);
+        QCOMPARE(CalculatorStateOfTheRun().PendingOp, calc::Operation::None);
     }
 
     void keyboardDigitsAreNotEntered() {
