@@ -21,6 +21,8 @@ public:
     Startup& operator=(const Startup&) = delete;
 
     Tformmain* MainWindow() const { return formmain; }
+    // The calculator window. The main window deletes it when it goes while
+    // the calculator shows inside it; otherwise only Startup does, at the end.
     TForm1* CalculatorWindow() const { return Form1; }
 
 private:

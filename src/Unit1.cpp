@@ -1,7 +1,7 @@
 #include "Unit1.h"
 
 #include "Unit4.h"
-#include "UiFonts.h"
+#include "UiStyle.h"
 #include "forex/Conversion.h"
 #include "forex/CurrencyCatalogue.h"
 #include "forex/Quotation.h"
@@ -36,7 +36,6 @@ constexpr int kClientHeight = 542;
 constexpr int kListItemHeight = 13;
 
 const QColor kAppWorkspace(171, 171, 171);
-const QColor kMoneyGreen(192, 220, 192);
 
 QFrame* MakePanel(QWidget* parent, QRect geometry) {
     auto* panel = new QFrame(parent);
@@ -112,9 +111,7 @@ void QuickSearch(QListWidget* list, const QString& typed) {
 
 Tformmain::Tformmain(forex::Settings settings, const platform::PaneFactory& makePane,
                      std::unique_ptr<forex::HttpClient> http, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint),
+    : QWidget(parent, ui::kFixedWindowFlags),
       IdHTTP1(std::move(http)),
       settings_(std::move(settings)) {
     setObjectName("formmain");
@@ -184,7 +181,7 @@ void Tformmain::CreateControls(const platform::PaneFactory& makePane) {
 
     GroupBox1 = new QGroupBox(QString::fromUtf8("快速转换通道"), Panel2);
     GroupBox1->setGeometry(480, 104, 209, 177);
-    FillBackground(GroupBox1, kMoneyGreen);
+    FillBackground(GroupBox1, ui::kMoneyGreen);
     // Stacked top to bottom as 2, 4, 3, 5.
     Button2 = MakeButton(GroupBox1, "人民币->卢布", {24, 16, 153, 33});
     Button3 = MakeButton(GroupBox1, "人民币->美元", {24, 96, 153, 33});

@@ -1,6 +1,6 @@
 #include "Unit4.h"
 
-#include "UiFonts.h"
+#include "UiStyle.h"
 #include "platform/ErrorBox.h"
 
 #include <QApplication>
@@ -13,7 +13,6 @@ namespace {
 
 calc::CalculatorState theState;
 
-const QColor kMoneyGreen(192, 220, 192);
 const QColor kGreen(0, 128, 0);
 const QColor kRed(255, 0, 0);
 
@@ -26,9 +25,7 @@ ScopedCalculatorState::ScopedCalculatorState() : saved_(std::exchange(theState, 
 ScopedCalculatorState::~ScopedCalculatorState() { theState = std::move(saved_); }
 
 TForm1::TForm1(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint) {
+    : QWidget(parent, ui::kFixedWindowFlags | Qt::WindowStaysOnTopHint) {
     setObjectName("Form1");
     setWindowTitle(QString::fromUtf8("简易计算器"));
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -64,7 +61,7 @@ void TForm1::CreateControls() {
     Edit1->setLayoutDirection(Qt::LeftToRight);
     {
         QPalette palette = Edit1->palette();
-        palette.setColor(QPalette::Base, kMoneyGreen);
+        palette.setColor(QPalette::Base, ui::kMoneyGreen);
         // Window text colour, not the window's own red.
         palette.setColor(QPalette::Text, QApplication::palette().color(QPalette::WindowText));
         Edit1->setPalette(palette);

@@ -79,8 +79,15 @@ TEST(CurlHttpClient, AMalformedReplyAfterAGoodOneIsJustAFailure) {
 
 TEST(CurlHttpClient, IgnoresProxiesFromTheEnvironment) {
     struct ScopedEnv {
+        const char* before = std::getenv("http_proxy");
+        std::string saved = before ? before : "";
         ScopedEnv() { setenv("http_proxy", "http://127.0.0.1:1", 1); }
-        ~ScopedEnv() { unsetenv("http_proxy"); }
+        ~ScopedEnv() {
+            if (before)
+                setenv("http_proxy", saved.c_str(), 1);
+            else
+                unsetenv("http_proxy");
+        }
     } proxy;
     RawHttpServer server;
     platform::CurlHttpClient client;

@@ -1,12 +1,23 @@
-// The two fonts the windows are designed in. "MS Sans Serif" 8 pt becomes the
-// default sans font at 11 pixels; "宋体" becomes SimSun where fontconfig has
-// it, else an installed monospaced CJK font.
+// What both windows are designed with: the two fonts, the money-green
+// colour and the frame of a fixed-size window. "MS Sans Serif" 8 pt becomes
+// the default sans font at 11 pixels; "宋体" becomes SimSun where fontconfig
+// has it, else an installed monospaced CJK font.
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QStringList>
 
 namespace ui {
+
+// The Windows "money green".
+inline const QColor kMoneyGreen(192, 220, 192);
+
+// A window with a caption, system menu, minimise and close boxes, and no
+// maximise box.
+inline constexpr Qt::WindowFlags kFixedWindowFlags =
+    Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 
 inline QFont WindowFont() {
     QFont font(QStringLiteral("Sans Serif"));
