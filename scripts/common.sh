@@ -39,11 +39,12 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-webengine-dev 
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev qt6-base-private-dev
                dpkg-dev lintian desktop-file-utils appstream)
 
-# configure_and_build BUILD_DIR [cmake options...]
+# configure_and_build PRESET [cmake options...]: the presets in
+# CMakePresets.json name the build folders and their settings.
 configure_and_build() {
-    local dir="$1"
+    local preset="$1"
     shift
-    cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null ||
-        fail "cmake could not configure the build in $dir"
-    cmake --build "$dir" -j "$(nproc)" || fail "the build failed"
+    (cd "$ROOT" && cmake --preset "$preset" "$@" >/dev/null) ||
+        fail "cmake could not configure the $preset build"
+    (cd "$ROOT" && cmake --build --preset "$preset" -j "$(nproc)") || fail "the build failed"
 }

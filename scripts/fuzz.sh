@@ -7,7 +7,7 @@ source "$(dirname "$0")/common.sh"
 
 seconds="${1:-600}"
 ensure_packages "${BUILD_PACKAGES[@]}" clang libclang-rt-14-dev
-configure_and_build "$ROOT/build-fuzz" -DQUORVANE_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
+configure_and_build fuzz
 mkdir -p "$ROOT/build-fuzz/findings"
 status=0
 for target in parse_number format_number text_span rewrite_page engine_keys http_reply; do

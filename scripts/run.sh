@@ -8,5 +8,5 @@ Run this from a desktop session, or under a virtual one: xvfb-run -a bash script
 fi
 
 ensure_packages "${BUILD_PACKAGES[@]}"
-configure_and_build "$ROOT/build" -DQUORVANE_TESTS=OFF -DQUORVANE_BENCHMARKS=OFF
+configure_and_build program
 exec "$ROOT/build/src/quorvane"

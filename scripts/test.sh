@@ -14,19 +14,17 @@ unset DISPLAY WAYLAND_DISPLAY
 
 status=0
 run_suite() {
-    local dir="$1"
+    local preset="$1"
     shift
-    echo "== $(basename "$dir"): building" >&2
-    configure_and_build "$dir" -DQUORVANE_TESTS=ON "$@"
-    echo "== $(basename "$dir"): testing" >&2
-    (cd "$dir" && ctest --output-on-failure --timeout 600 -j 2) || status=1
+    echo "== $preset: building" >&2
+    configure_and_build "$preset" "$@"
+    echo "== $preset: testing" >&2
+    (cd "$ROOT" && ctest --preset "$preset" --timeout 600 -j 2) || status=1
 }
 
-run_suite "$ROOT/build-tests"
+run_suite default
 echo "== package: building and checking" >&2
 bash "$ROOT/scripts/check-package.sh" "$ROOT/build-tests" || status=1
-run_suite "$ROOT/build-sanitize" -DQUORVANE_SANITIZE=ON -DQUORVANE_BENCHMARKS=OFF \
-    -DCMAKE_BUILD_TYPE=Debug
-run_suite "$ROOT/build-fuzz" -DQUORVANE_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ \
-    -DQUORVANE_FUZZ_SECONDS="${QUORVANE_FUZZ_SECONDS:-20}"
+run_suite sanitize
+run_suite fuzz -DQUORVANE_FUZZ_SECONDS="${QUORVANE_FUZZ_SECONDS:-20}"
 exit "$status"
