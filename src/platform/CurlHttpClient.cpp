@@ -20,14 +20,8 @@ constexpr const char* kLineTooLong = "Max line length exceeded.";
 constexpr long kHostNotFound = 11001;
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char a = text[i], b = prefix[i];
-        if (a >= 'A' && a <= 'Z') a = char(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z') b = char(b - 'A' + 'a');
-        if (a != b) return false;
-    }
-    return true;
+    return text.size() >= prefix.size() &&
+           curl_strnequal(text.data(), std::string(prefix).c_str(), prefix.size());
 }
 
 std::string_view TrimLineEnd(std::string_view line) {
@@ -40,22 +34,27 @@ struct Transfer {
     std::size_t maxBody = 0;
     std::string body;
     std::string statusLine;
+    int status = -1;  // the status code of statusLine, or -1 when it has none
     bool headersDone = false;
-    bool chunked = false;
     bool location = false;
     bool lineTooLong = false;
     bool bodyTooLarge = false;
     bool refusedStatus = false;  // a non-2xx or redirecting reply, stopped after its headers
 };
 
-bool Is2xx(std::string_view statusLine) {
-    // "HTTP/1.1 200 OK": the code follows the first blank.
+// "HTTP/1.1 200 OK": the three digits after the first blank, or -1.
+int StatusCode(std::string_view statusLine) {
     const std::size_t blank = statusLine.find(' ');
-    if (blank == std::string_view::npos || statusLine.size() < blank + 4) return false;
-    return statusLine[blank + 1] == '2' && statusLine[blank + 2] >= '0' &&
-           statusLine[blank + 2] <= '9' && statusLine[blank + 3] >= '0' &&
-           statusLine[blank + 3] <= '9';
+    if (blank == std::string_view::npos || statusLine.size() < blank + 4) return -1;
+    int code = 0;
+    for (std::size_t i = blank + 1; i < blank + 4; ++i) {
+        if (statusLine[i] < '0' || statusLine[i] > '9') return -1;
+        code = code * 10 + (statusLine[i] - '0');
+    }
+    return code;
 }
+
+bool Is2xx(int status) { return status >= 200 && status <= 299; }
 
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
     auto& t = *static_cast<Transfer*>(user);
@@ -68,19 +67,17 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
     if (StartsWithNoCase(line, "HTTP/")) {
         // A new status line (after an interim 1xx reply) starts the headers afresh.
         t.statusLine = std::string(line);
-        t.headersDone = t.chunked = t.location = false;
+        t.status = StatusCode(line);
+        t.headersDone = t.location = false;
     } else if (line.empty()) {
         t.headersDone = true;
-        const bool interim = t.statusLine.size() > 9 && t.statusLine[9] == '1';
-        if (!interim && (!Is2xx(t.statusLine) || t.location)) {
+        const bool interim = t.status >= 100 && t.status <= 199;
+        if (!interim && (!Is2xx(t.status) || t.location)) {
             t.refusedStatus = true;
             return 0;  // nothing of such a reply is used
         }
     } else if (StartsWithNoCase(line, "Location:")) {
-        t.location = true;
-    } else if (StartsWithNoCase(line, "Transfer-Encoding:") &&
-               std::string_view(line).find("chunked") != std::string_view::npos) {
-        t.chunked = true;
+        t.location = true;  // known here, so that such a reply stops after its headers
     }
     return length;
 }
@@ -102,6 +99,59 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
 }
 
 long Seconds(std::chrono::milliseconds ms) { return long((ms.count() + 999) / 1000); }
+
+// The failure a finished transfer stands for, as the user is told it.
+void ThrowIfFailed(CURL* handle, CURLcode rc, const Transfer& transfer, const HttpLimits& limits) {
+    if (transfer.lineTooLong) throw HttpError(kLineTooLong);
+    if (transfer.refusedStatus) throw HttpError(transfer.statusLine);
+    if (transfer.bodyTooLarge || rc == CURLE_FILESIZE_EXCEEDED)
+        throw HttpError("换算服务的回复超过 " + std::to_string(limits.maxBodyBytes >> 20) +
+                        " MiB，已停止接收");
+
+    switch (rc) {
+    case CURLE_OK:
+        break;
+    case CURLE_PARTIAL_FILE: {
+        // A Content-Length body that ends early is used as far as it came;
+        // a chunked one is cut off.
+        curl_header* coding = nullptr;
+        if (curl_easy_header(handle, "Transfer-Encoding", 0, CURLH_HEADER, -1, &coding) == CURLHE_OK &&
+            std::string_view(coding->value).find("chunked") != std::string_view::npos)
+            throw HttpError(kClosedGracefully);
+        break;
+    }
+    case CURLE_OUT_OF_MEMORY:
+        // curl refuses a header line of 100 KiB and more before we see it.
+        if (!transfer.headersDone) throw HttpError(kLineTooLong);
+        throw HttpError(curl_easy_strerror(rc));
+    case CURLE_COULDNT_RESOLVE_HOST:
+        ThrowSocketError(kHostNotFound);
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR: {
+        long errorNumber = 0;
+        curl_easy_getinfo(handle, CURLINFO_OS_ERRNO, &errorNumber);
+        if (errorNumber != 0) ThrowSocketError(errorNumber);
+        throw HttpError(kClosedGracefully);
+    }
+    case CURLE_GOT_NOTHING:
+        throw HttpError(kClosedGracefully);
+    case CURLE_OPERATION_TIMEDOUT: {
+        curl_off_t connected = 0;
+        curl_easy_getinfo(handle, CURLINFO_CONNECT_TIME_T, &connected);
+        if (connected == 0)
+            throw HttpError("连接换算服务超时（" + std::to_string(Seconds(limits.connect)) + " 秒）");
+        throw HttpError("换算服务在 " + std::to_string(Seconds(limits.total)) +
+                        " 秒内没有完成回复");
+    }
+    default:
+        throw HttpError(curl_easy_strerror(rc));
+    }
+    if (!transfer.headersDone) throw HttpError(kClosedGracefully);  // headers cut off
+    long status = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    if (!Is2xx(int(status)) || transfer.location) throw HttpError(transfer.statusLine);
+}
 
 }  // namespace
 
@@ -166,15 +216,11 @@ std::string CurlHttpClient::Get(const std::string& address) {
     curl_free(hostPart);
     curl_free(portPart);
 
-    struct HeaderList {
-        curl_slist* list = nullptr;
-        ~HeaderList() { curl_slist_free_all(list); }
-        void Add(const std::string& field) { list = curl_slist_append(list, field.c_str()); }
-    } headers;
-    headers.Add("Content-Type: text/html");
-    headers.Add("Host: " + host);
-    headers.Add("Accept: text/html, */*");
-    headers.Add("User-Agent: Mozilla/3.0 (compatible; Indy Library)");
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, &curl_slist_free_all);
+    for (const std::string& field :
+         {std::string("Content-Type: text/html"), "Host: " + host, std::string("Accept: text/html, */*"),
+          std::string("User-Agent: Mozilla/3.0 (compatible; Indy Library)")})
+        headers.reset(curl_slist_append(headers.release(), field.c_str()));
 
     const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(), &curl_easy_cleanup);
     if (!easy) throw HttpError("The HTTP client could not be started.");
@@ -184,54 +230,11 @@ std::string CurlHttpClient::Get(const std::string& address) {
     Transfer transfer;
     transfer.maxBody = limits_.maxBodyBytes;
     curl_easy_setopt(handle, CURLOPT_URL, address.c_str());
-    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.list);
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
     const CURLcode rc = curl_easy_perform(handle);
-
-    if (transfer.lineTooLong) throw HttpError(kLineTooLong);
-    if (transfer.refusedStatus) throw HttpError(transfer.statusLine);
-    if (transfer.bodyTooLarge || rc == CURLE_FILESIZE_EXCEEDED)
-        throw HttpError("换算服务的回复超过 " + std::to_string(limits_.maxBodyBytes >> 20) +
-                        " MiB，已停止接收");
-
-    switch (rc) {
-    case CURLE_OK:
-        break;
-    case CURLE_PARTIAL_FILE:
-        // A Content-Length body that ends early is used as far as it came;
-        // a chunked one is cut off.
-        if (transfer.chunked) throw HttpError(kClosedGracefully);
-        break;
-    case CURLE_OUT_OF_MEMORY:
-        // curl refuses a header line of 100 KiB and more before we see it.
-        if (!transfer.headersDone) throw HttpError(kLineTooLong);
-        throw HttpError(curl_easy_strerror(rc));
-    case CURLE_COULDNT_RESOLVE_HOST:
-        ThrowSocketError(kHostNotFound);
-    case CURLE_COULDNT_CONNECT:
-    case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR: {
-        long errorNumber = 0;
-        curl_easy_getinfo(handle, CURLINFO_OS_ERRNO, &errorNumber);
-        if (errorNumber != 0) ThrowSocketError(errorNumber);
-        throw HttpError(kClosedGracefully);
-    }
-    case CURLE_GOT_NOTHING:
-        throw HttpError(kClosedGracefully);
-    case CURLE_OPERATION_TIMEDOUT: {
-        curl_off_t connected = 0;
-        curl_easy_getinfo(handle, CURLINFO_CONNECT_TIME_T, &connected);
-        if (connected == 0)
-            throw HttpError("连接换算服务超时（" + std::to_string(Seconds(limits_.connect)) + " 秒）");
-        throw HttpError("换算服务在 " + std::to_string(Seconds(limits_.total)) +
-                        " 秒内没有完成回复");
-    }
-    default:
-        throw HttpError(curl_easy_strerror(rc));
-    }
-    if (!transfer.headersDone) throw HttpError(kClosedGracefully);  // headers cut off
-    if (!Is2xx(transfer.statusLine) || transfer.location) throw HttpError(transfer.statusLine);
+    ThrowIfFailed(handle, rc, transfer, limits_);
     return std::move(transfer.body);
 }
 
