@@ -18,8 +18,9 @@ std::string RewriteResultPage(std::string_view body, std::string_view converterH
     const std::size_t from = std::size_t(cut.data() - body.data());
     if (!IsValidUtf8(body.substr(0, from)) || !IsValidUtf8(body.substr(from + cut.size())))
         return {};
-    std::string view;
-    if (!Cp936ViewOfUtf8(cut, view)) return {};
+    std::string storage;
+    const std::optional<std::string_view> view = Cp936ViewOfUtf8(cut, storage);
+    if (!view) return {};
 
     // The rewrites stream through in one pass.
     const std::string domainSpace = std::string(converterDomain) + "&nbsp;";
@@ -36,8 +37,8 @@ std::string RewriteResultPage(std::string_view body, std::string_view converterH
         {Rewrite::RemoveSpan, "<a href=\"java", "</NOSCRIPT>"},
     };
     std::string text;
-    text.reserve(view.size() + view.size() / 16 + 64);  // the rewrites grow the text little
-    RewriteInTurn(view, rewrites, text);
+    text.reserve(view->size() + view->size() / 16 + 64);  // the rewrites grow the text little
+    RewriteInTurn(*view, rewrites, text);
     return text;
 }
 

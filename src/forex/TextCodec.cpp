@@ -168,29 +168,31 @@ Cp936TableSource SwapCp936TableSource(Cp936TableSource source) {
     return currentSource.exchange(source);
 }
 
-bool Cp936ViewOfUtf8(std::string_view bytes, std::string& out) {
+std::optional<std::string_view> Cp936ViewOfUtf8(std::string_view bytes, std::string& storage) {
     const unsigned char* s = Bytes(bytes);
     const std::size_t n = bytes.size();
+    std::string& out = storage;
     out.clear();
     // A character keeps its bytes or becomes one "?": the view is never
-    // longer than the text. What the code page holds is copied in runs, cut
-    // only where a character becomes "?".
-    out.reserve(n);
+    // longer than the text. Once a character becomes "?", what the code page
+    // holds is copied in runs, cut only where another one does.
     const Cp936Table* table = nullptr;  // wanted only once a character is not ASCII
     std::size_t kept = 0;               // where the run not yet copied begins
     for (std::size_t i = AsciiPrefix(s, n); i < n; i += AsciiPrefix(s + i, n - i)) {
         const std::size_t len = SequenceLength(s + i, n - i);
-        if (len == 0) return false;
+        if (len == 0) return std::nullopt;
         if (!table) table = &currentSource.load()();
         if (!table->Holds(Decode(s + i, len))) {
+            if (out.capacity() < n) out.reserve(n);
             out.append(bytes.substr(kept, i - kept));
             out += '?';
             kept = i + len;
         }
         i += len;
     }
+    if (kept == 0) return bytes;  // nothing became "?"
     out.append(bytes.substr(kept));
-    return true;
+    return std::string_view(out);
 }
 
 }  // namespace forex

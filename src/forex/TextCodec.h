@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -42,9 +43,10 @@ bool IsValidUtf8(std::string_view bytes);
 
 // The text as code page 936 would hold it, back in UTF-8: each character the
 // code page lacks becomes one "?". Made in the same pass that checks the bytes
-// are well-formed UTF-8 (as IsValidUtf8 does); false when they are not. The
-// view goes into `out`, whose capacity is kept. Throws CodePageError when the
-// table is wanted and cannot be had.
-bool Cp936ViewOfUtf8(std::string_view bytes, std::string& out);
+// are well-formed UTF-8 (as IsValidUtf8 does); nullopt when they are not.
+// The view is the bytes themselves when the code page holds every character,
+// else the text made in `storage`. Throws CodePageError when the table is
+// wanted and cannot be had.
+std::optional<std::string_view> Cp936ViewOfUtf8(std::string_view bytes, std::string& storage);
 
 }  // namespace forex
