@@ -69,58 +69,6 @@ std::string ExtractBetween(std::string_view text, std::string_view startMarker,
     return std::string(PartBetween(text, startMarker, endMarker));
 }
 
-void ReplaceAllIn(std::string& text, std::string_view from, std::string_view to) {
-    const std::size_t m = from.size();
-    if (m == 0) return;
-    char* s = text.data();
-    if (to.size() <= m) {
-        // Not growing: the text moves left over the occurrences. Writing stays
-        // behind reading, so the search always reads the text as it was.
-        std::size_t read = 0, write = 0;
-        ScanOccurrences(text, from, 0, [&](std::size_t at) {
-            std::memmove(s + write, s + read, at - read);
-            write += at - read;
-            to.copy(s + write, to.size());  // an empty `to` may have no data at all
-            write += to.size();
-            read = at + m;
-            return true;
-        });
-        if (read == 0) return;  // nothing found
-        std::memmove(s + write, s + read, text.size() - read);
-        text.resize(write + text.size() - read);
-        return;
-    }
-    // Growing: the occurrences are found first, then the text moves right,
-    // from its end backwards.
-    std::vector<std::size_t> found;
-    ScanOccurrences(text, from, 0, [&](std::size_t at) {
-        found.push_back(at);
-        return true;
-    });
-    if (found.empty()) return;
-    std::size_t read = text.size();
-    text.resize(text.size() + found.size() * (to.size() - m));
-    s = text.data();
-    std::size_t write = text.size();
-    for (auto at = found.rbegin(); at != found.rend(); ++at) {
-        const std::size_t tail = read - (*at + m);
-        write -= tail;
-        std::memmove(s + write, s + *at + m, tail);
-        write -= to.size();
-        to.copy(s + write, to.size());
-        read = *at;
-    }
-}
-
-void RemoveSpanIn(std::string& text, std::string_view startMarker, std::string_view endMarker) {
-    const auto found = FindMarkers(text, startMarker, endMarker);
-    if (!found) return;
-    // The span is a piece of the text, which changes under it: it is kept
-    // aside while its copies go.
-    const std::string span = text.substr(found->start, found->end - found->start);
-    ReplaceAllIn(text, span, {});
-}
-
 namespace {
 
 // One step of a chain: a replacement, or a span removal that becomes the
@@ -220,16 +168,19 @@ void RewriteInTurn(std::string_view text, std::span<const Rewrite> rewrites, std
     } while (at < text.size());
 }
 
+// One rewrite is a chain of one, with the whole text as one block.
 std::string RemoveSpan(std::string_view text, std::string_view startMarker,
                        std::string_view endMarker) {
-    std::string out(text);
-    RemoveSpanIn(out, startMarker, endMarker);
+    const Rewrite removal{Rewrite::RemoveSpan, startMarker, endMarker};
+    std::string out;
+    RewriteInTurn(text, {&removal, 1}, out, text.size());
     return out;
 }
 
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
-    std::string out(text);
-    ReplaceAllIn(out, from, to);
+    const Rewrite replacement{Rewrite::Replace, from, to};
+    std::string out;
+    RewriteInTurn(text, {&replacement, 1}, out, text.size());
     return out;
 }
 

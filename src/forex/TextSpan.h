@@ -30,12 +30,6 @@ std::string RemoveSpan(std::string_view text, std::string_view startMarker,
 // replaced by `to`. An empty `from` changes nothing.
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
 
-// The same two, changing the text in place; the markers and the texts given
-// must not be pieces of the text. Text that does not grow keeps its buffer;
-// growing text is resized once.
-void RemoveSpanIn(std::string& text, std::string_view startMarker, std::string_view endMarker);
-void ReplaceAllIn(std::string& text, std::string_view from, std::string_view to);
-
 // Several rewrites, each applied to the result of the one before, as
 // ReplaceAll and RemoveSpan one after another would; the text streams through
 // all of them a block at a time, so a large text is read once and `out`
