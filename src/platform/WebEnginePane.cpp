@@ -10,7 +10,6 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
-#include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 
@@ -150,9 +149,7 @@ void WebEnginePane::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
             constexpr int kAborted = -3;
             if (info.errorCode() != kAborted &&
                 info.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain) {
-                // Name the address as it was asked for, not as Chromium spells it.
-                const bool asked = QUrl(requested_, QUrl::StrictMode) == info.url();
-                setHtml(LoadFailurePage(asked ? requested_ : info.url().toString()));
+                setHtml(LoadFailurePage(NameOf(info.url())));
                 return;  // a held write waits for our page
             }
         }
@@ -197,7 +194,7 @@ void WebEnginePane::OnRenderProcessEnded() {
         if (!pendingBody_) pendingBody_ = lastBody_;
         LoadBlankDocument();
     } else {
-        setHtml(StoppedPage(ShownAddress()));
+        setHtml(StoppedPage(shownUrl_.isEmpty() ? requested_ : NameOf(shownUrl_)));
     }
 }
 
@@ -210,9 +207,9 @@ void WebEnginePane::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
         QDesktopServices::openUrl(url);
 }
 
-QString WebEnginePane::ShownAddress() const {
-    if (shownUrl_.isEmpty() || QUrl(requested_, QUrl::StrictMode) == shownUrl_) return requested_;
-    return shownUrl_.toString();
+QString WebEnginePane::NameOf(const QUrl& url) const {
+    // The address as it was asked for, not as Chromium spells it.
+    return QUrl(requested_, QUrl::StrictMode) == url ? requested_ : url.toString();
 }
 
 void WebEnginePane::WriteBody(const QString& markup) {

@@ -68,7 +68,7 @@ private:
     void DocumentReady();
     void LoadBlankDocument();
     void WriteBody(const QString& markup);
-    QString ShownAddress() const;
+    QString NameOf(const QUrl& url) const;
 
     const PaneRole role_;
     bool documentReady_ = false;
