@@ -21,9 +21,6 @@ public:
     QtTranslations(const QtTranslations&) = delete;
     QtTranslations& operator=(const QtTranslations&) = delete;
 
-    // How many catalogues were found and installed.
-    std::size_t Installed() const { return translators_.size(); }
-
 private:
     std::vector<std::unique_ptr<QTranslator>> translators_;
 };
