@@ -6,12 +6,14 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
+#include <memory>
 #include <optional>
 
 QString Evaluate(platform::WebEnginePane& pane, const QString& expression) {
-    std::optional<QString> value;
+    // Shared with the callback, which may still come after a time-out.
+    const auto value = std::make_shared<std::optional<QString>>();
     pane.page()->runJavaScript(expression, QWebEngineScript::ApplicationWorld,
-                               [&](const QVariant& v) { value = v.toString(); });
-    if (!QTest::qWaitFor([&] { return value.has_value(); }, 30000)) return "<timeout>";
-    return *value;
+                               [value](const QVariant& v) { *value = v.toString(); });
+    if (!QTest::qWaitFor([&] { return value->has_value(); }, 30000)) return "<timeout>";
+    return **value;
 }
