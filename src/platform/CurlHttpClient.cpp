@@ -19,9 +19,9 @@ constexpr const char* kLineTooLong = "Max line length exceeded.";
 // users of the converter have always seen for it.
 constexpr long kHostNotFound = 11001;
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           curl_strnequal(text.data(), std::string(prefix).c_str(), prefix.size());
+bool StartsWithNoCase(std::string_view text, const char* prefix) {
+    const std::size_t n = std::strlen(prefix);
+    return text.size() >= n && curl_strnequal(text.data(), prefix, n);
 }
 
 std::string_view TrimLineEnd(std::string_view line) {
