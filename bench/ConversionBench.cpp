@@ -5,7 +5,7 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/conversion_bench [runs]
 #include "Startup.h"
 #include "Unit1.h"
-#include "platform/CurlHttpClient.h"
+#include "platform/DeferredHttpClient.h"
 #include "platform/DeferredPane.h"
 #include "platform/WebEnginePane.h"
 #include "support/RawHttpServer.h"
@@ -37,7 +37,6 @@ std::size_t Discard(char*, std::size_t size, std::size_t count, void*) { return 
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::CurlHttpClient::GlobalInit();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 30;
@@ -48,9 +47,10 @@ int main(int argc, char** argv) {
     forex::Settings settings = forex::BuiltInSettings();
     settings.MakerWebHost = "127.0.0.1:9";
     settings.ConverterHost = server.HostAndPort();
-    // The panes as the program makes them.
+    // The panes and the client as the program makes them.
     Startup windows(settings, &platform::WebEnginePane::Make,
-                    std::make_unique<platform::CurlHttpClient>());
+                    std::make_unique<platform::DeferredHttpClient>(
+                        platform::DeferredHttpClient::ProgramModuleFile()));
     Tformmain& w = *windows.MainWindow();
     w.ShowCentred();
     w.SpeedButton3Click();

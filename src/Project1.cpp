@@ -3,7 +3,7 @@
 #include "Startup.h"
 #include "Unit1.h"
 #include "forex/Settings.h"
-#include "platform/CurlHttpClient.h"
+#include "platform/DeferredHttpClient.h"
 #include "platform/ErrorBox.h"
 #include "platform/QtTranslations.h"
 #include "platform/WebEnginePane.h"
@@ -18,7 +18,6 @@ int main(int argc, char** argv) {
     // Chromium refuses to start its sandbox for root.
     if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    platform::CurlHttpClient::GlobalInit();  // before any thread starts
 
     QApplication app(argc, argv);
     // The toolkit's stock texts in the system's language.
@@ -29,7 +28,8 @@ int main(int argc, char** argv) {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
     Startup windows(forex::BuiltInSettings(), &platform::WebEnginePane::Make,
-                    std::make_unique<platform::CurlHttpClient>());
+                    std::make_unique<platform::DeferredHttpClient>(
+                        platform::DeferredHttpClient::ProgramModuleFile()));
     windows.MainWindow()->ShowCentred();
     return QApplication::exec();
 }

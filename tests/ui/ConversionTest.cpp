@@ -4,6 +4,7 @@
 #include "Unit1.h"
 #include "forex/ResultPage.h"
 #include "platform/CurlHttpClient.h"
+#include "platform/DeferredHttpClient.h"
 #include "platform/DeferredPane.h"
 #include "platform/ErrorBox.h"
 #include "platform/WebEnginePane.h"
@@ -318,10 +319,12 @@ private slots:
         converter.Queue(RawHttpServer::Ok(ConverterPage(converter)));
         converter.Queue(RawHttpServer::Reply{"HTTP/1.1 500 Oops\r\n\r\n", true, false, {}});
         ErrorBoxes boxes;
-        // The panes as the program makes them: the result pane comes into
-        // being when the converter panel is first shown.
+        // The panes and the client as the program makes them: the result
+        // pane comes into being when the converter panel is first shown, the
+        // client's module is loaded on the first request.
         Startup run(SettingsFor(converter), &platform::WebEnginePane::Make,
-                    std::make_unique<platform::CurlHttpClient>());
+                    std::make_unique<platform::DeferredHttpClient>(
+                        platform::DeferredHttpClient::ProgramModuleFile()));
         Tformmain& w = *run.MainWindow();
         w.ShowCentred();
         auto* deferred = dynamic_cast<platform::DeferredPane*>(w.WebBrowser2);
