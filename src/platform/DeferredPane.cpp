@@ -1,11 +1,15 @@
 #include "platform/DeferredPane.h"
 
+#include <QPainter>
+#include <QPaintEvent>
 #include <QResizeEvent>
+#include <QTimer>
 
 namespace platform {
 
-DeferredPane::DeferredPane(QWidget* parent, Maker make, std::function<void(const QString&)> check)
-    : QWidget(parent), make_(std::move(make)), check_(std::move(check)) {
+DeferredPane::DeferredPane(QWidget* parent, Maker make, std::function<void(const QString&)> check,
+                           MakeWhen when)
+    : QWidget(parent), make_(std::move(make)), check_(std::move(check)), when_(when) {
     setFocusPolicy(Qt::StrongFocus);  // its place in the tab order, handed on to the pane
 }
 
@@ -22,7 +26,18 @@ void DeferredPane::SetBodyHtml(const QString& markup) {
 
 void DeferredPane::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!pane_) MakePane();
+    if (!pane_ && when_ == MakeWhen::Shown) MakePane();
+}
+
+void DeferredPane::paintEvent(QPaintEvent* event) {
+    // White, as an empty page is, so the pane's arrival changes nothing.
+    QPainter(this).fillRect(event->rect(), Qt::white);
+    if (pane_ || when_ != MakeWhen::Painted || makePosted_) return;
+    // After this painting has reached the screen.
+    makePosted_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (!pane_) MakePane();
+    });
 }
 
 void DeferredPane::resizeEvent(QResizeEvent* event) {

@@ -1,9 +1,15 @@
-// A browser pane that comes into being when it is first shown. Until then it
-// is an empty widget in the pane's place: navigations are kept in order and
-// only the last body write is kept, and all of it is carried out on the real
-// pane once it exists. The result pane sits on the converter panel, hidden
-// at start, so the program pays for its page and render process only when
-// the user opens the converter.
+// A browser pane that comes into being when it is first shown, or just after
+// the window first shows it on screen. Until then it is an empty white widget
+// in the pane's place: navigations are kept in order and only the last body
+// write is kept, and all of it is carried out on the real pane once it
+// exists.
+//
+// The result pane sits on the converter panel, hidden at start, so the
+// program pays for its page and render process only when the user opens the
+// converter. The main pane is visible at start, but the first browser view
+// of a run also starts the browser engine, which takes longer than making
+// the whole window: the window is on screen first, and the engine starts
+// right after, while the page would still be loading anyway.
 #pragma once
 
 #include "platform/BrowserPane.h"
@@ -20,25 +26,33 @@ class DeferredPane final : public QWidget, public BrowserPane {
 public:
     // Makes the real pane as a child of the given widget.
     using Maker = std::function<BrowserPane*(QWidget* parent)>;
+    enum class MakeWhen {
+        Shown,    // as the widget is shown
+        Painted,  // once the widget's first painting is on screen
+    };
     // `check` refuses an address the way the real pane would, at once.
-    DeferredPane(QWidget* parent, Maker make, std::function<void(const QString&)> check);
+    DeferredPane(QWidget* parent, Maker make, std::function<void(const QString&)> check,
+                 MakeWhen when = MakeWhen::Shown);
 
     QWidget* Widget() override { return this; }
     void Navigate(const QString& address) override;
     void SetBodyHtml(const QString& markup) override;
 
-    // The real pane, once the widget has been shown; null before.
+    // The real pane, once made; null before.
     BrowserPane* Pane() const { return pane_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void MakePane();
 
     Maker make_;
     std::function<void(const QString&)> check_;
+    MakeWhen when_;
+    bool makePosted_ = false;
     BrowserPane* pane_ = nullptr;
     QStringList navigations_;
     std::optional<QString> body_;

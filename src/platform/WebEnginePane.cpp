@@ -102,10 +102,12 @@ WebEnginePane::~WebEnginePane() {
 }
 
 BrowserPane* WebEnginePane::Make(PaneRole role, QWidget* parent) {
-    if (role == PaneRole::Main) return new WebEnginePane(role, parent);
+    // The result pane when the converter is first opened, the main pane
+    // once the window is on screen.
     return new DeferredPane(
-        parent, [](QWidget* p) { return new WebEnginePane(PaneRole::Result, p); },
-        [](const QString& address) { CheckedAddress(address); });
+        parent, [role](QWidget* p) { return new WebEnginePane(role, p); },
+        [](const QString& address) { CheckedAddress(address); },
+        role == PaneRole::Main ? DeferredPane::MakeWhen::Painted : DeferredPane::MakeWhen::Shown);
 }
 
 QUrl WebEnginePane::CheckedAddress(const QString& address) {

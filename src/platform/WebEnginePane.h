@@ -50,7 +50,8 @@ public:
     static QUrl CheckedAddress(const QString& address);
 
     // The factory the program entry hands to its windows. The result pane,
-    // hidden at start on the converter panel, is made when first shown.
+    // hidden at start on the converter panel, is made when first shown; the
+    // main pane just after the window is first on screen.
     static BrowserPane* Make(PaneRole role, QWidget* parent);
 
     // How often the render process may end within a minute before the pane

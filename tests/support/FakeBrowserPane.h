@@ -31,30 +31,39 @@ public:
 
 // A factory that makes fakes and remembers them; refusals can be set up for
 // the panes before the window that creates them runs FormCreate. With
-// `deferResult`, the result pane is made the way the program makes it: when
-// first shown.
+// `deferResult` and `deferMain`, the panes are made the way the program makes
+// them: the result pane when first shown, the main pane once first painted.
 struct FakePaneFactory {
     FakeBrowserPane* main = nullptr;
     FakeBrowserPane* result = nullptr;
     bool refuseMainNavigation = false;
     bool deferResult = false;
+    bool deferMain = false;
     int resultsMade = 0;
+    int mainsMade = 0;
 
     platform::PaneFactory Factory() {
         return [this](platform::PaneRole role, QWidget* parent) -> platform::BrowserPane* {
+            const auto check = [](const QString& address) {
+                platform::WebEnginePane::CheckedAddress(address);
+            };
             if (role == platform::PaneRole::Main) {
-                main = new FakeBrowserPane(parent);
-                main->refuseNavigation = refuseMainNavigation;
-                return main;
+                const auto make = [this](QWidget* p) {
+                    ++mainsMade;
+                    main = new FakeBrowserPane(p);
+                    main->refuseNavigation = refuseMainNavigation;
+                    return main;
+                };
+                if (!deferMain) return make(parent);
+                return new platform::DeferredPane(parent, make, check,
+                                                  platform::DeferredPane::MakeWhen::Painted);
             }
             const auto make = [this](QWidget* p) {
                 ++resultsMade;
                 return result = new FakeBrowserPane(p);
             };
             if (!deferResult) return make(parent);
-            return new platform::DeferredPane(parent, make, [](const QString& address) {
-                platform::WebEnginePane::CheckedAddress(address);
-            });
+            return new platform::DeferredPane(parent, make, check);
         };
     }
 };

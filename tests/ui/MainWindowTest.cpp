@@ -112,19 +112,27 @@ private slots:
 
     void tabOrderRunsAsDesigned_data() {
         QTest::addColumn<bool>("deferred");
-        QTest::newRow("result pane made at start") << false;
-        QTest::newRow("result pane made when first shown") << true;
+        QTest::newRow("panes made at start") << false;
+        QTest::newRow("panes made as the program makes them") << true;
     }
 
     void tabOrderRunsAsDesigned() {
         QFETCH(bool, deferred);
         FakePaneFactory panes;
         panes.deferResult = deferred;
+        panes.deferMain = deferred;
         Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Unused());
         Tformmain& w = *run.MainWindow();
         w.ShowCentred();
-        w.SpeedButton3Click();
         QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTRY_VERIFY(panes.main);
+        // The main pane first, while the converter panel is hidden.
+        const QList<QWidget*> start = {panes.main, w.DateTimePicker1};
+        start.front()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), start.back());
+
+        w.SpeedButton3Click();
         const QList<QWidget*> expected = {w.ListBox1, w.Button1, w.ListBox2, w.Edit1,
                                           panes.result, w.Button2, w.Button3, w.Button4,
                                           w.Button5, w.edt1, w.edt2};
@@ -133,6 +141,41 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), expected[i]);
         }
+    }
+
+    void mainPaneIsMadeOnceTheWindowIsOnScreen() {
+        FakePaneFactory panes;
+        panes.deferMain = true;
+        Startup run(TestSettings(), panes.Factory(), FakeHttpClient::Unused());
+        Tformmain& w = *run.MainWindow();
+        QWidget* place = w.WebBrowser1->Widget();
+        struct Painting : QObject {
+            int count = 0;
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::Paint) ++count;
+                return false;
+            }
+        } painting;
+        place->installEventFilter(&painting);
+        w.ShowCentred();
+        QCOMPARE(panes.mainsMade, 0);
+        // Asked before it exists, kept in order: the start page, then the
+        // quotation page.
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, w.WebBrowser1->Navigate("no address"));
+        w.WebBrowser1->Navigate("http://bank.example/");
+        QTRY_COMPARE(panes.mainsMade, 1);
+        QVERIFY(painting.count > 0);  // its place was painted first
+        QCOMPARE(panes.main->navigations,
+                 (QStringList{"HTTP://WWW.EXAMPLE.TEST/AD.HTML", "http://bank.example/"}));
+        QCOMPARE(panes.main->parentWidget(), place);
+        QCOMPARE(panes.main->geometry(), QRect(0, 0, 697, 489));
+        QVERIFY(panes.main->isVisible());
+        // Made once; from now on it gets what is asked at once.
+        w.update();
+        QTest::qWait(50);
+        QCOMPARE(panes.mainsMade, 1);
+        w.WebBrowser1->Navigate("http://bank.example/2");
+        QCOMPARE(panes.main->navigations.last(), QString("http://bank.example/2"));
     }
 
     void resultPaneIsMadeWhenTheConverterIsFirstShown() {
