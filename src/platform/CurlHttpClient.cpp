@@ -170,13 +170,11 @@ std::string SocketErrorMessage(long errorNumber) {
     }
 }
 
-void CurlHttpClient::GlobalInit() {
-    static const bool done = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)done;
-}
-
 CurlHttpClient::CurlHttpClient(Limits limits) : share_(nullptr), limits_(limits) {
-    GlobalInit();
+    // Once per run, with the first client, on whatever thread makes it:
+    // Debian's libcurl is built thread-safe for its global set-up.
+    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    (void)initialised;
     share_ = curl_share_init();
     if (!share_) throw HttpError("The HTTP client could not be started.");
     curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);

@@ -37,9 +37,6 @@ class CurlHttpClient final : public forex::HttpClient {
 public:
     using Limits = HttpLimits;
 
-    // Call once before any thread starts (the program entry and test mains do).
-    static void GlobalInit();
-
     explicit CurlHttpClient(Limits limits = {});
     ~CurlHttpClient() override;
     CurlHttpClient(const CurlHttpClient&) = delete;

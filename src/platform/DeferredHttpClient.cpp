@@ -30,8 +30,6 @@ DeferredHttpClient::DeferredHttpClient(std::string moduleFile) : moduleFile_(std
 DeferredHttpClient::~DeferredHttpClient() = default;
 
 std::string DeferredHttpClient::Get(const std::string& address) {
-    // libcurl's global set-up runs here, maybe on a worker thread: Debian's
-    // libcurl is built thread-safe for it.
     if (!client_) client_ = LoadClient(moduleFile_);
     return client_->Get(address);
 }

@@ -394,7 +394,6 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    platform::CurlHttpClient::GlobalInit();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     ConversionTest test;
