@@ -66,6 +66,12 @@ qint64 NowMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// An address for a web browser; the desktop would hand any other scheme
+// (file:, mailto:, a program's own) to something else.
+bool IsWebAddress(const QUrl& url) {
+    return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+}
+
 QString OwnPage(const QString& title, const QString& body) {
     return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title></head>"
                           "<body style=\"font-family:sans-serif;margin:32px;color:#333\">"
@@ -204,9 +210,7 @@ void WebEnginePane::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
     // A page's own window.open without a click opens nothing; nor does an
     // address the desktop would hand to something other than a web browser.
     const QUrl url = request.requestedUrl();
-    const QString scheme = url.scheme();
-    if (request.isUserInitiated() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
-        QDesktopServices::openUrl(url);
+    if (request.isUserInitiated() && IsWebAddress(url)) QDesktopServices::openUrl(url);
 }
 
 QString WebEnginePane::NameOf(const QUrl& url) const {
@@ -248,10 +252,9 @@ QString WebEnginePane::LoadFailurePage(const QString& address) {
 }
 
 QString WebEnginePane::StoppedPage(const QString& address) {
-    const QString scheme = QUrl(address).scheme();
     const QString escaped = address.toHtmlEscaped();
     // Only a web address becomes a link; anything else is named as text.
-    const QString named = scheme == QLatin1String("http") || scheme == QLatin1String("https")
+    const QString named = IsWebAddress(QUrl(address))
                               ? QStringLiteral("<a href=\"%1\">%1</a>").arg(escaped)
                               : QStringLiteral("<b>%1</b>").arg(escaped);
     return OwnPage(QStringLiteral("网页意外停止"),
