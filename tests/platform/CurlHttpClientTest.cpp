@@ -1,6 +1,7 @@
 // The HTTP client against a scripted loopback server: the exact request,
 // cookies, and every way a reply can fail.
 #include "platform/CurlHttpClient.h"
+#include "support/HttpErrorOf.h"
 #include "support/RawHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -24,15 +25,6 @@ constexpr const char* kPath = "/ucc/convert.cgi?template=zh&Amount=100&From=CNY&
 Reply Raw(std::string bytes) { return Reply{std::move(bytes), true, false, {}}; }
 
 std::string Get(platform::CurlHttpClient& client, const std::string& url) { return client.Get(url); }
-
-std::string ErrorOf(platform::CurlHttpClient& client, const std::string& url) {
-    try {
-        client.Get(url);
-    } catch (const forex::HttpError& error) {
-        return error.what();
-    }
-    return "<no error>";
-}
 
 TEST(CurlHttpClient, SendsExactlyTheConverterRequest) {
     RawHttpServer server;
@@ -73,7 +65,7 @@ TEST(CurlHttpClient, AMalformedReplyAfterAGoodOneIsJustAFailure) {
     server.Queue(RawHttpServer::Ok("again"));
     platform::CurlHttpClient client;
     EXPECT_EQ(Get(client, server.Url(kPath)), "ok");
-    EXPECT_NE(ErrorOf(client, server.Url(kPath)), "<no error>");
+    EXPECT_NE(HttpErrorOf(client, server.Url(kPath)), kNoHttpError);
     EXPECT_EQ(Get(client, server.Url(kPath)), "again");
 }
 
@@ -113,7 +105,7 @@ TEST_P(Replies, AreUsedOrReported) {
     if (GetParam().body)
         EXPECT_EQ(Get(client, server.Url(kPath)), *GetParam().body);
     else
-        EXPECT_EQ(ErrorOf(client, server.Url(kPath)), GetParam().error);
+        EXPECT_EQ(HttpErrorOf(client, server.Url(kPath)), GetParam().error);
 }
 
 std::string Status(const std::string& line, const std::string& headers = "") {
@@ -177,7 +169,7 @@ TEST(CurlHttpClient, ReportsARefusedConnectionAsASocketError) {
         port = closed.Port();
     }
     platform::CurlHttpClient client;
-    EXPECT_EQ(ErrorOf(client, "http://127.0.0.1:" + std::to_string(port) + kPath),
+    EXPECT_EQ(HttpErrorOf(client, "http://127.0.0.1:" + std::to_string(port) + kPath),
               "Socket Error # 111\nConnection refused.");
 }
 
@@ -201,7 +193,7 @@ TEST(CurlHttpClient, BoundsTheTimeToConnect) {
     platform::HttpLimits limits;
     limits.connect = std::chrono::milliseconds(400);
     platform::CurlHttpClient client(limits);
-    EXPECT_EQ(ErrorOf(client, "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + kPath),
+    EXPECT_EQ(HttpErrorOf(client, "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + kPath),
               "连接换算服务超时（1 秒）");
     for (int s : fillers) ::close(s);
     ::close(listener);

@@ -3,6 +3,7 @@
 // a module that cannot be loaded is an error that the next request retries.
 // This test program links no libcurl itself.
 #include "platform/DeferredHttpClient.h"
+#include "support/HttpErrorOf.h"
 #include "support/RawHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -21,15 +22,6 @@ bool LibcurlIsMapped() {
     std::stringstream text;
     text << maps.rdbuf();
     return text.str().find("/libcurl") != std::string::npos;
-}
-
-std::string ErrorOf(platform::DeferredHttpClient& client, const std::string& address) {
-    try {
-        client.Get(address);
-    } catch (const forex::HttpError& e) {
-        return e.what();
-    }
-    return "(no error)";
 }
 
 TEST(DeferredHttpClient, LoadsLibcurlWithItsFirstRequestAndKeepsOneClient) {
@@ -54,7 +46,7 @@ TEST(DeferredHttpClient, TheModulesErrorsAreHttpErrorsWithTheirMessages) {
     RawHttpServer server;
     server.SetDefaultReply(RawHttpServer::Reply{"HTTP/1.1 404 Not Found\r\n\r\n"});
     platform::DeferredHttpClient client(platform::DeferredHttpClient::ProgramModuleFile());
-    EXPECT_EQ(ErrorOf(client, server.Url("/")), "HTTP/1.1 404 Not Found");
+    EXPECT_EQ(HttpErrorOf(client, server.Url("/")), "HTTP/1.1 404 Not Found");
 }
 
 TEST(DeferredHttpClient, AModuleThatCannotBeUsedIsAnErrorNamingItAndIsTriedAgain) {
@@ -78,7 +70,7 @@ TEST(DeferredHttpClient, AModuleThatCannotBeUsedIsAnErrorNamingItAndIsTriedAgain
         SCOPED_TRACE(row.file);
         platform::DeferredHttpClient client(row.file);
         for (int attempt = 0; attempt < 2; ++attempt) {
-            const std::string error = ErrorOf(client, server.Url("/"));
+            const std::string error = HttpErrorOf(client, server.Url("/"));
             EXPECT_EQ(error.rfind(row.says, 0), 0u) << error;
         }
     }
@@ -86,7 +78,7 @@ TEST(DeferredHttpClient, AModuleThatCannotBeUsedIsAnErrorNamingItAndIsTriedAgain
 
     // Once the module is in its place, the client that failed works.
     platform::DeferredHttpClient client(missing);
-    EXPECT_NE(ErrorOf(client, server.Url("/")), "(no error)");
+    EXPECT_NE(HttpErrorOf(client, server.Url("/")), kNoHttpError);
     std::filesystem::copy_file(platform::DeferredHttpClient::ProgramModuleFile(), missing);
     server.SetDefaultReply(RawHttpServer::Ok("now"));
     EXPECT_EQ(client.Get(server.Url("/")), "now");
