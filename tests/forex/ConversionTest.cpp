@@ -1,14 +1,13 @@
 #include "forex/Conversion.h"
 #include "forex/CurrencyCatalogue.h"
 #include "forex/TextCodec.h"
+#include "support/ErrorOf.h"
 #include "support/FailingCodePage.h"
 #include "support/FakeHttpClient.h"
 #include "support/TestData.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <functional>
 
 #include <memory>
 #include <string>
@@ -75,20 +74,6 @@ TEST_F(ConvertAmount, AsksForTheEntriesCodesAndGivesTheRewrittenResult) {
               ReadTestData("converter-fragment.html"));
     EXPECT_EQ(log->addresses, std::vector<std::string>{
                                   "http://www.xe.com/ucc/convert.cgi?template=zh&Amount=1%20000&From=CNY&To=RUB"});
-}
-
-// The message of the error of that kind the conversion throws, or a note that
-// none (or another kind) came.
-template <class Error>
-std::string ErrorOf(const std::function<void()>& conversion) {
-    try {
-        conversion();
-    } catch (const Error& error) {
-        return error.what();
-    } catch (...) {
-        return "<another error>";
-    }
-    return "<no error>";
 }
 
 TEST_F(ConvertAmount, EachFailureIsAnErrorWithItsOwnMessage) {

@@ -1,6 +1,7 @@
 #include "forex/ResultPage.h"
 #include "forex/TextCodec.h"
 
+#include "support/ErrorOf.h"
 #include "support/FailingCodePage.h"
 #include "support/TestData.h"
 
@@ -102,12 +103,8 @@ TEST(RewriteResultPage, ATableThatCannotBeHadIsAnErrorNotNoResult) {
     const std::string page = ReadTestData("converter-page.html");
     {
         ScopedFailingCodePage failing;
-        try {
-            Rewrite(page);
-            ADD_FAILURE() << "no error";
-        } catch (const forex::CodePageError& error) {
-            EXPECT_THAT(error.what(), testing::HasSubstr(ScopedFailingCodePage::kCharset));
-        }
+        EXPECT_THAT(ErrorOf<forex::CodePageError>([&] { Rewrite(page); }),
+                    testing::HasSubstr(ScopedFailingCodePage::kCharset));
         EXPECT_EQ(Rewrite("<html><body>no markers</body></html>"), "");
     }
     EXPECT_EQ(Rewrite(page), ReadTestData("converter-fragment.html"));

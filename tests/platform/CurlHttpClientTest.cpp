@@ -1,7 +1,7 @@
 // The HTTP client against a scripted loopback server: the exact request,
 // cookies, and every way a reply can fail.
 #include "platform/CurlHttpClient.h"
-#include "support/HttpErrorOf.h"
+#include "support/ErrorOf.h"
 #include "support/RawHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +65,7 @@ TEST(CurlHttpClient, AMalformedReplyAfterAGoodOneIsJustAFailure) {
     server.Queue(RawHttpServer::Ok("again"));
     platform::CurlHttpClient client;
     EXPECT_EQ(Get(client, server.Url(kPath)), "ok");
-    EXPECT_NE(HttpErrorOf(client, server.Url(kPath)), kNoHttpError);
+    EXPECT_NE(HttpErrorOf(client, server.Url(kPath)), kNoError);
     EXPECT_EQ(Get(client, server.Url(kPath)), "again");
 }
 

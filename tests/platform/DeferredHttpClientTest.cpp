@@ -3,7 +3,7 @@
 // a module that cannot be loaded is an error that the next request retries.
 // This test program links no libcurl itself.
 #include "platform/DeferredHttpClient.h"
-#include "support/HttpErrorOf.h"
+#include "support/ErrorOf.h"
 #include "support/RawHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -78,7 +78,7 @@ TEST(DeferredHttpClient, AModuleThatCannotBeUsedIsAnErrorNamingItAndIsTriedAgain
 
     // Once the module is in its place, the client that failed works.
     platform::DeferredHttpClient client(missing);
-    EXPECT_NE(HttpErrorOf(client, server.Url("/")), kNoHttpError);
+    EXPECT_NE(HttpErrorOf(client, server.Url("/")), kNoError);
     std::filesystem::copy_file(platform::DeferredHttpClient::ProgramModuleFile(), missing);
     server.SetDefaultReply(RawHttpServer::Ok("now"));
     EXPECT_EQ(client.Get(server.Url("/")), "now");
