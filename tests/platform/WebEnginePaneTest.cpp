@@ -1,6 +1,7 @@
 // The real browser pane against pages served from loopback.
 #include "platform/ErrorBox.h"
 #include "platform/WebEnginePane.h"
+#include "support/ErrorBoxes.h"
 #include "support/PaneScript.h"
 #include "support/RawHttpServer.h"
 #include "support/QtTestMain.h"
@@ -14,23 +15,12 @@
 #include <algorithm>
 #include <optional>
 
-#include <signal.h>
-
 namespace {
 
 constexpr int kLoadTimeoutMs = 30000;
 
 bool WaitForLoad(QSignalSpy& loads) {
     return loads.count() > 0 || loads.wait(kLoadTimeoutMs);
-}
-
-// Ends the pane's render process the way the out-of-memory killer does, and
-// waits until the pane has heard of it.
-bool KillRenderProcess(platform::WebEnginePane& pane) {
-    QSignalSpy ended(pane.page(), &QWebEnginePage::renderProcessTerminated);
-    const qint64 pid = pane.page()->renderProcessPid();
-    if (pid <= 0 || ::kill(pid_t(pid), SIGKILL) != 0) return false;
-    return ended.wait(kLoadTimeoutMs);
 }
 
 // How many requests the server saw for the path (a page's icon aside).
@@ -40,13 +30,6 @@ std::size_t RequestsFor(const RawHttpServer& server, const std::string& path) {
         return r.rfind("GET " + path + " ", 0) == 0;
     }));
 }
-
-// What the error box would have shown.
-struct ErrorBoxes {
-    QStringList shown;
-    platform::ScopedMessageBoxPresenter capture{
-        [this](const platform::MessageBoxRequest& r) { shown << r.text; }};
-};
 
 }  // namespace
 

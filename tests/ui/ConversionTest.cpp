@@ -10,6 +10,7 @@
 #include "platform/WebEnginePane.h"
 #include "support/FailingCodePage.h"
 #include "support/FakeRun.h"
+#include "support/ErrorBoxes.h"
 #include "support/PaneScript.h"
 #include "support/QtTestMain.h"
 #include "support/RawHttpServer.h"
@@ -27,8 +28,6 @@
 
 #include <atomic>
 #include <optional>
-
-#include <signal.h>
 
 namespace {
 
@@ -53,12 +52,6 @@ QString Fragment() { return QString::fromStdString(ReadTestData("converter-fragm
 
 // The request line of a recorded request.
 std::string RequestLine(const std::string& request) { return request.substr(0, request.find("\r\n")); }
-
-struct ErrorBoxes {
-    QStringList shown;
-    platform::ScopedMessageBoxPresenter capture{
-        [this](const platform::MessageBoxRequest& r) { shown << r.text; }};
-};
 
 // The main window on recording panes and the real HTTP client, shown in its
 // converter view.
@@ -381,9 +374,7 @@ private slots:
         QTest::mouseClick(w.Button2, Qt::LeftButton);
         QVERIFY(written.wait(30000));
 
-        QSignalSpy ended(result->page(), &QWebEnginePage::renderProcessTerminated);
-        QVERIFY(::kill(pid_t(result->page()->renderProcessPid()), SIGKILL) == 0);
-        QVERIFY(ended.wait(30000));
+        QVERIFY(KillRenderProcess(*result));
         QTest::mouseClick(w.Button4, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(
             Evaluate(*result, "document.body ? document.body.innerText : ''").contains("123.456"),
