@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Makes the Debian package from a built tree and checks it as Debian would:
 # lintian (no errors, no warnings), the desktop entry and the AppStream
-# metadata as installed, and the HTTP client module at the place the
-# installed program looks for it. Prints what each check said; exits non-zero when
-# one fails.
+# metadata as installed; and that the HTTP client module is where the
+# installed program looks for it. Prints what each check said; exits non-zero
+# when one fails.
 #   scripts/check-package.sh BUILD_DIR
 source "$(dirname "$0")/common.sh"
 
