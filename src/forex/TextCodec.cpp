@@ -171,8 +171,7 @@ Cp936TableSource SwapCp936TableSource(Cp936TableSource source) {
 std::optional<std::string_view> Cp936ViewOfUtf8(std::string_view bytes, std::string& storage) {
     const unsigned char* s = Bytes(bytes);
     const std::size_t n = bytes.size();
-    std::string& out = storage;
-    out.clear();
+    storage.clear();
     // A character keeps its bytes or becomes one "?": the view is never
     // longer than the text. Once a character becomes "?", what the code page
     // holds is copied in runs, cut only where another one does.
@@ -183,16 +182,16 @@ std::optional<std::string_view> Cp936ViewOfUtf8(std::string_view bytes, std::str
         if (len == 0) return std::nullopt;
         if (!table) table = &currentSource.load()();
         if (!table->Holds(Decode(s + i, len))) {
-            if (out.capacity() < n) out.reserve(n);
-            out.append(bytes.substr(kept, i - kept));
-            out += '?';
+            if (storage.capacity() < n) storage.reserve(n);
+            storage.append(bytes.substr(kept, i - kept));
+            storage += '?';
             kept = i + len;
         }
         i += len;
     }
     if (kept == 0) return bytes;  // nothing became "?"
-    out.append(bytes.substr(kept));
-    return std::string_view(out);
+    storage.append(bytes.substr(kept));
+    return std::string_view(storage);
 }
 
 }  // namespace forex
