@@ -7,6 +7,7 @@
 #include "Unit1.h"
 #include "platform/DeferredHttpClient.h"
 #include "platform/DeferredPane.h"
+#include "platform/Rendering.h"
 #include "platform/WebEnginePane.h"
 #include "support/RawHttpServer.h"
 #include "support/TestData.h"
@@ -37,8 +38,7 @@ std::size_t Discard(char*, std::size_t size, std::size_t count, void*) { return 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    const auto app = platform::MakeApplication(argc, argv);
     const int runs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 30;
 
     RawHttpServer server;

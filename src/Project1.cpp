@@ -6,6 +6,7 @@
 #include "platform/DeferredHttpClient.h"
 #include "platform/ErrorBox.h"
 #include "platform/QtTranslations.h"
+#include "platform/Rendering.h"
 #include "platform/WebEnginePane.h"
 
 #include <QApplication>
@@ -17,9 +18,7 @@
 int main(int argc, char** argv) {
     // Chromium refuses to start its sandbox for root.
     if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-
-    QApplication app(argc, argv);
+    const auto app = platform::MakeApplication(argc, argv);
     // The toolkit's stock texts in the system's language.
     const platform::QtTranslations translations(QLocale::system());
     QApplication::setApplicationName(QString::fromUtf8(platform::kApplicationTitle));

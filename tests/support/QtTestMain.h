@@ -1,14 +1,15 @@
 // main() for a Qt Test program whose windows may hold Qt WebEngine views:
-// WebEngine wants shared OpenGL contexts set before the application exists.
+// the application is made as the program makes it, drawing included.
 #pragma once
+
+#include "platform/Rendering.h"
 
 #include <QApplication>
 #include <QTest>
 
 #define QUORVANE_QTEST_MAIN(TestClass)                                   \
     int main(int argc, char** argv) {                                    \
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);      \
-        QApplication app(argc, argv);                                    \
+        const auto app = platform::MakeApplication(argc, argv);          \
         QApplication::setApplicationName(QStringLiteral("Quorvane"));    \
         TestClass test;                                                  \
         return QTest::qExec(&test, argc, argv);                          \

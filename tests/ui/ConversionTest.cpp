@@ -6,6 +6,7 @@
 #include "platform/CurlHttpClient.h"
 #include "platform/DeferredHttpClient.h"
 #include "platform/DeferredPane.h"
+#include "platform/Rendering.h"
 #include "platform/ErrorBox.h"
 #include "platform/WebEnginePane.h"
 #include "support/FailingCodePage.h"
@@ -385,8 +386,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    const auto app = platform::MakeApplication(argc, argv);
     ConversionTest test;
     return QTest::qExec(&test, argc, argv);
 }
