@@ -3,6 +3,8 @@
 #include "forex/TextCodec.h"
 #include "forex/TextSpan.h"
 
+#include <algorithm>
+
 namespace forex {
 
 std::string RewriteResultPage(std::string_view body, std::string_view converterHost,
@@ -18,9 +20,6 @@ std::string RewriteResultPage(std::string_view body, std::string_view converterH
     const std::size_t from = std::size_t(cut.data() - body.data());
     if (!IsValidUtf8(body.substr(0, from)) || !IsValidUtf8(body.substr(from + cut.size())))
         return {};
-    std::string storage;
-    const std::optional<std::string_view> view = Cp936ViewOfUtf8(cut, storage);
-    if (!view) return {};
 
     // The rewrites stream through in one pass.
     const std::string domainSpace = std::string(converterDomain) + "&nbsp;";
@@ -36,9 +35,21 @@ std::string RewriteResultPage(std::string_view body, std::string_view converterH
         {Rewrite::RemoveSpan, "<td colspan=3 valign=middle align=center bgcolor=#f0f0f0", " </td>"},
         {Rewrite::RemoveSpan, "<a href=\"java", "</NOSCRIPT>"},
     };
+    RewriteChain chain(rewrites);
     std::string text;
-    text.reserve(view->size() + view->size() / 16 + 64);  // the rewrites grow the text little
-    RewriteInTurn(*view, rewrites, text);
+    text.reserve(cut.size() + cut.size() / 16 + 64);  // the rewrites grow the text little
+    // The code-page view is made a block at a time, each cut between
+    // characters, and goes through the rewrites while the block is still in
+    // the cache.
+    std::string storage;
+    std::size_t at = 0;
+    while (at < cut.size()) {
+        const std::size_t next = Utf8CutBefore(cut, std::min(cut.size(), at + kRewriteBlockBytes));
+        const std::optional<std::string_view> view = Cp936ViewOfUtf8(cut.substr(at, next - at), storage);
+        if (!view) return {};
+        at = next;
+        chain.Take(*view, at == cut.size(), text);
+    }
     return text;
 }
 

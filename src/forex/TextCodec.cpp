@@ -121,6 +121,15 @@ bool IsValidUtf8(std::string_view bytes) {
     return true;
 }
 
+std::size_t Utf8CutBefore(std::string_view bytes, std::size_t at) {
+    if (at >= bytes.size()) return bytes.size();
+    const unsigned char* s = Bytes(bytes);
+    // A character has at most three continuation bytes (10xxxxxx).
+    std::size_t cut = at;
+    while (cut > 0 && at - cut < 3 && (s[cut] & 0xC0) == 0x80) --cut;
+    return cut;
+}
+
 Cp936Table Cp936Table::Build(const char* charset) {
     Converter toUtf8(charset);
     Cp936Table result;

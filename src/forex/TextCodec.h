@@ -41,6 +41,11 @@ Cp936TableSource SwapCp936TableSource(Cp936TableSource source);
 // surrogate sequence, nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view bytes);
 
+// Where well-formed UTF-8 may be cut at `at` or at most three bytes before
+// it, so that no character is split (the size, from `at` on). In bytes that
+// are not well-formed the place is still at most three bytes back.
+std::size_t Utf8CutBefore(std::string_view bytes, std::size_t at);
+
 // The text as code page 936 would hold it, back in UTF-8: each character the
 // code page lacks becomes one "?". Made in the same pass that checks the bytes
 // are well-formed UTF-8 (as IsValidUtf8 does); nullopt when they are not.

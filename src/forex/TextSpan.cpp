@@ -69,14 +69,12 @@ std::string ExtractBetween(std::string_view text, std::string_view startMarker,
     return std::string(PartBetween(text, startMarker, endMarker));
 }
 
-namespace {
-
 // One step of a chain: a replacement, or a span removal that becomes the
 // replacement of its span by nothing once the span is known. What a step has
 // been given and cannot yet decide on waits in `held`.
-class ChainStep {
+class RewriteChain::Step {
 public:
-    explicit ChainStep(const Rewrite& rewrite) : rewrite_(rewrite) {
+    explicit Step(const Rewrite& rewrite) : rewrite_(rewrite) {
         if (rewrite_.kind == Rewrite::Replace) {
             from_ = rewrite_.first;
             to_ = rewrite_.second;
@@ -150,21 +148,26 @@ private:
     std::string held_, out_;
 };
 
-}  // namespace
+RewriteChain::RewriteChain(std::span<const Rewrite> rewrites)
+    : steps_(rewrites.begin(), rewrites.end()) {}
+
+RewriteChain::~RewriteChain() = default;
+
+void RewriteChain::Take(std::string_view piece, bool end, std::string& out) {
+    for (Step& step : steps_) piece = step.Take(piece, end);
+    out.append(piece);
+}
 
 void RewriteInTurn(std::string_view text, std::span<const Rewrite> rewrites, std::string& out,
                    std::size_t blockSize) {
-    std::vector<ChainStep> chain(rewrites.begin(), rewrites.end());
+    RewriteChain chain(rewrites);
     out.clear();
     blockSize = std::max<std::size_t>(blockSize, 1);
     std::size_t at = 0;
     do {
         const std::string_view block = text.substr(at, blockSize);
         at += block.size();
-        const bool end = at >= text.size();
-        std::string_view piece = block;
-        for (ChainStep& step : chain) piece = step.Take(piece, end);
-        out.append(piece);
+        chain.Take(block, at >= text.size(), out);
     } while (at < text.size());
 }
 

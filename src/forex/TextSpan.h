@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace forex {
 
@@ -34,11 +35,30 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
 // ReplaceAll and RemoveSpan one after another would; the text streams through
 // all of them a block at a time, so a large text is read once and `out`
 // written once. The texts a rewrite names must outlive the call.
+inline constexpr std::size_t kRewriteBlockBytes = 64 * 1024;
 struct Rewrite {
     enum Kind { Replace, RemoveSpan } kind;
     std::string_view first, second;  // from and to, or the start and end markers
 };
 void RewriteInTurn(std::string_view text, std::span<const Rewrite> rewrites, std::string& out,
-                   std::size_t blockSize = 64 * 1024);
+                   std::size_t blockSize = kRewriteBlockBytes);
+
+// The same rewrites for a text that comes piece by piece: what reaches `out`
+// is the same however the text is cut.
+class RewriteChain {
+public:
+    explicit RewriteChain(std::span<const Rewrite> rewrites);
+    ~RewriteChain();
+    RewriteChain(const RewriteChain&) = delete;
+    RewriteChain& operator=(const RewriteChain&) = delete;
+
+    // Takes the next piece and appends to `out` what is decided; `end` comes
+    // with the last piece, after which the chain is spent.
+    void Take(std::string_view piece, bool end, std::string& out);
+
+private:
+    class Step;
+    std::vector<Step> steps_;
+};
 
 }  // namespace forex

@@ -1,5 +1,6 @@
 #include "forex/ResultPage.h"
 #include "forex/TextCodec.h"
+#include "forex/TextSpan.h"
 
 #include "support/ErrorOf.h"
 #include "support/FailingCodePage.h"
@@ -8,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -108,6 +110,38 @@ TEST(RewriteResultPage, ATableThatCannotBeHadIsAnErrorNotNoResult) {
         EXPECT_EQ(Rewrite("<html><body>no markers</body></html>"), "");
     }
     EXPECT_EQ(Rewrite(page), ReadTestData("converter-fragment.html"));
+}
+
+// The code-page view is made a block at a time. A long result keeps every
+// character wherever a block ends inside it, and a malformed sequence at a
+// block's end is still no result.
+TEST(RewriteResultPage, LongResultsReadTheSameWhereverTheirBlocksEnd) {
+    const std::string marker(forex::kResultMarker);
+    // Characters of one to four bytes; the won sign and the money bag are not
+    // in code page 936. The run is 13 bytes long, so the shifts put every
+    // byte of it at a block's end.
+    const std::string run = "a中é💰₩", shown = "a中é??";
+    for (std::size_t shift = 0; shift < run.size(); ++shift) {
+        std::string cut(shift, 'x'), expected(shift, 'x');
+        while (cut.size() < 3 * forex::kRewriteBlockBytes) {
+            cut += run;
+            expected += shown;
+        }
+        const std::string fragment = Rewrite(marker + cut + marker);
+        const auto differ = std::mismatch(fragment.begin(), fragment.end(), expected.begin(), expected.end());
+        EXPECT_TRUE(fragment == expected)
+            << "shift " << shift << ": first difference at " << (differ.first - fragment.begin())
+            << " of " << fragment.size() << " bytes, " << expected.size() << " expected";
+    }
+    const std::size_t end = forex::kRewriteBlockBytes;
+    for (const std::string bad : {"\xE4\xB8", "\xF0\x9F\x92", "\x80\x80\x80\x80"}) {
+        for (std::size_t at = end - 4; at <= end + 1; ++at) {
+            std::string cut(2 * end, 'x');
+            cut.replace(at, bad.size(), bad);
+            EXPECT_EQ(Rewrite(marker + cut + marker), "")
+                << testing::PrintToString(bad) << " at " << at;
+        }
+    }
 }
 
 TEST(RewriteResultPage, ReplacementsThatDoNotOccurChangeNothing) {
