@@ -6,7 +6,6 @@
 #include "platform/CurlHttpClient.h"
 #include "platform/DeferredHttpClient.h"
 #include "platform/DeferredPane.h"
-#include "platform/Rendering.h"
 #include "platform/ErrorBox.h"
 #include "platform/WebEnginePane.h"
 #include "support/FailingCodePage.h"
@@ -385,9 +384,5 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    const auto app = platform::MakeApplication(argc, argv);
-    ConversionTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QUORVANE_QTEST_MAIN(ConversionTest)
 #include "ConversionTest.moc"
