@@ -31,11 +31,13 @@ std::string RemoveSpan(std::string_view text, std::string_view startMarker,
 // replaced by `to`. An empty `from` changes nothing.
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
 
+// How much text the rewrites take at a time.
+inline constexpr std::size_t kRewriteBlockBytes = 64 * 1024;
+
 // Several rewrites, each applied to the result of the one before, as
 // ReplaceAll and RemoveSpan one after another would; the text streams through
 // all of them a block at a time, so a large text is read once and `out`
 // written once. The texts a rewrite names must outlive the call.
-inline constexpr std::size_t kRewriteBlockBytes = 64 * 1024;
 struct Rewrite {
     enum Kind { Replace, RemoveSpan } kind;
     std::string_view first, second;  // from and to, or the start and end markers
