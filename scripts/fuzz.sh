@@ -13,6 +13,8 @@ status=0
 for target in parse_number format_number text_span rewrite_page engine_keys http_reply; do
     flags=()
     [ "$target" = http_reply ] && flags=(-detect_leaks=0)
+    # As the test command runs it: replies past a block's end, and a slow one is a finding.
+    [ "$target" = rewrite_page ] && flags=(-max_len=262144 -timeout=10)
     scratch="$ROOT/build-fuzz/fuzz/scratch/$target"
     mkdir -p "$scratch"
     echo "== $target: $seconds s" >&2

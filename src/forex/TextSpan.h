@@ -37,7 +37,10 @@ inline constexpr std::size_t kRewriteBlockBytes = 64 * 1024;
 // Several rewrites, each applied to the result of the one before, as
 // ReplaceAll and RemoveSpan one after another would; the text streams through
 // all of them a block at a time, so a large text is read once and `out`
-// written once. The texts a rewrite names must outlive the call.
+// written once. The work is linear in the text whatever its shape: a span
+// removal holds back only what may still begin a copy of its span, and looks
+// at each part of the text a bounded number of times, however long the span.
+// The texts a rewrite names must outlive the call.
 struct Rewrite {
     enum Kind { Replace, RemoveSpan } kind;
     std::string_view first, second;  // from and to, or the start and end markers
@@ -60,6 +63,9 @@ public:
 
 private:
     class Step;
+    // Hands a piece to one step and what it passes on to the steps after it.
+    void Feed(std::size_t step, std::string_view piece, bool end, std::string& out);
+
     std::vector<Step> steps_;
 };
 
