@@ -5,7 +5,7 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/conversion_bench [runs]
 #include "Startup.h"
 #include "Unit1.h"
-#include "platform/DeferredHttpClient.h"
+#include "platform/CurlHttpClient.h"
 #include "platform/DeferredPane.h"
 #include "platform/Rendering.h"
 #include "platform/WebEnginePane.h"
@@ -49,8 +49,7 @@ int main(int argc, char** argv) {
     settings.ConverterHost = server.HostAndPort();
     // The panes and the client as the program makes them.
     Startup windows(settings, &platform::WebEnginePane::Make,
-                    std::make_unique<platform::DeferredHttpClient>(
-                        platform::DeferredHttpClient::ProgramModuleFile()));
+                    std::make_unique<platform::CurlHttpClient>());
     Tformmain& w = *windows.MainWindow();
     w.ShowCentred();
     w.SpeedButton3Click();

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Debian package from a built tree and checks it as Debian would:
 # lintian (no errors, no warnings), the desktop entry and the AppStream
-# metadata as installed; and that the HTTP client module is where the
-# installed program looks for it. Prints what each check said; exits non-zero
-# when one fails.
+# metadata as installed. Prints what each check said; exits non-zero when one
+# fails.
 #   scripts/check-package.sh BUILD_DIR
 source "$(dirname "$0")/common.sh"
 
@@ -25,12 +24,4 @@ echo "== desktop-file-validate" >&2
 desktop-file-validate "$tree"/usr/share/applications/*.desktop >&2 || status=1
 echo "== appstreamcli validate" >&2
 appstreamcli validate --no-net --pedantic "$tree"/usr/share/metainfo/*.metainfo.xml >&2 || status=1
-echo "== HTTP client module" >&2
-module=$(cat "$build/packaging/http-module")
-if [ -f "$tree/usr/bin/$module" ]; then
-  echo "usr/bin/$module" >&2
-else
-  echo "the program looks for its module at usr/bin/$module, which the package does not hold" >&2
-  status=1
-fi
 exit "$status"

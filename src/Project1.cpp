@@ -3,7 +3,7 @@
 #include "Startup.h"
 #include "Unit1.h"
 #include "forex/Settings.h"
-#include "platform/DeferredHttpClient.h"
+#include "platform/CurlHttpClient.h"
 #include "platform/ErrorBox.h"
 #include "platform/QtTranslations.h"
 #include "platform/Rendering.h"
@@ -27,8 +27,7 @@ int main(int argc, char** argv) {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
     Startup windows(forex::BuiltInSettings(), &platform::WebEnginePane::Make,
-                    std::make_unique<platform::DeferredHttpClient>(
-                        platform::DeferredHttpClient::ProgramModuleFile()));
+                    std::make_unique<platform::CurlHttpClient>());
     windows.MainWindow()->ShowCentred();
     return QApplication::exec();
 }

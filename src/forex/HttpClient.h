@@ -1,7 +1,6 @@
 // The converter's one HTTP GET, as the conversion needs it: the body bytes of
 // a 2xx reply, or an HttpError whose what() is the message the user sees.
-// The program's client is platform::DeferredHttpClient, which loads
-// platform::CurlHttpClient from a module; tests use fakes.
+// The program's client is platform::CurlHttpClient; tests use fakes.
 #pragma once
 
 #include <stdexcept>

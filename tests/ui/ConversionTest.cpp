@@ -4,7 +4,6 @@
 #include "Unit1.h"
 #include "forex/ResultPage.h"
 #include "platform/CurlHttpClient.h"
-#include "platform/DeferredHttpClient.h"
 #include "platform/DeferredPane.h"
 #include "platform/ErrorBox.h"
 #include "platform/WebEnginePane.h"
@@ -313,11 +312,9 @@ private slots:
         converter.Queue(RawHttpServer::Reply{"HTTP/1.1 500 Oops\r\n\r\n", true, false, {}});
         ErrorBoxes boxes;
         // The panes and the client as the program makes them: the result
-        // pane comes into being when the converter panel is first shown, the
-        // client's module is loaded on the first request.
+        // pane comes into being when the converter panel is first shown.
         Startup run(SettingsFor(converter), &platform::WebEnginePane::Make,
-                    std::make_unique<platform::DeferredHttpClient>(
-                        platform::DeferredHttpClient::ProgramModuleFile()));
+                    std::make_unique<platform::CurlHttpClient>());
         Tformmain& w = *run.MainWindow();
         w.ShowCentred();
         auto* deferred = dynamic_cast<platform::DeferredPane*>(w.WebBrowser2);
