@@ -13,11 +13,7 @@
 #include <QIcon>
 #include <QStyleFactory>
 
-#include <unistd.h>
-
 int main(int argc, char** argv) {
-    // Chromium refuses to start its sandbox for root.
-    if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     const auto app = platform::MakeApplication(argc, argv);
     // The toolkit's stock texts in the system's language.
     const platform::QtTranslations translations(QLocale::system());

@@ -13,6 +13,12 @@ namespace platform {
 
 // Makes the application object with the drawing chosen above. argc must
 // outlive the application (main's own argc and argv do).
+// The web engine's sandbox is off as root, or when QTWEBENGINE_DISABLE_SANDBOX
+// is set; the variable leaves the environment here.
 std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv);
+
+// Starts the web engine, with its sandbox switch in the environment only
+// while it starts; every pane calls this before it makes its page.
+void StartWebEngine();
 
 }  // namespace platform

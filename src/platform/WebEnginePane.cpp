@@ -2,6 +2,7 @@
 
 #include "platform/DeferredPane.h"
 #include "platform/ErrorBox.h"
+#include "platform/Rendering.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -82,6 +83,7 @@ QString OwnPage(const QString& title, const QString& body) {
 }  // namespace
 
 WebEnginePane::WebEnginePane(PaneRole role, QWidget* parent) : QWebEngineView(parent), role_(role) {
+    StartWebEngine();
     if (role_ == PaneRole::Result) setPage(new ResultPage(this));
     QWebEngineSettings* s = settings();
     // Our own page replaces Chromium's English one in the main pane.
