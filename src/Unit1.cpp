@@ -327,8 +327,11 @@ void Tformmain::ConvertSelected() {
     const auto done = qScopeGuard([this] { converting_ = false; });
     forex::HttpClient& client = *IdHTTP1;
     // A failure leaves the result pane as it was; the guard tells the user.
-    const std::string fragment = platform::WaitWhile(
-        [&] { return forex::ConvertAmount(client, settings_, amount, source, target); });
+    // A quit meanwhile stops the request and ends the handler here, before
+    // anything is written.
+    const std::string fragment = platform::WaitWhile([&](const std::atomic<bool>& stop) {
+        return forex::ConvertAmount(client, settings_, amount, source, target, &stop);
+    });
     WebBrowser2->SetBodyHtml(QString::fromStdString(fragment));
 }
 

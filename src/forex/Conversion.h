@@ -33,10 +33,12 @@ public:
 // One conversion, as the convert and quick buttons ask for it: the address
 // for the amount and the codes of the two catalogue entries, the GET through
 // the client, and the reply rewritten into the fragment the result pane
-// shows. Blocks while the client does. Throws what the client throws,
-// NoResultError for a reply without a result (rather than an empty fragment
-// that would blank the pane without a word), and CodePageError.
+// shows. Blocks while the client does; `stop` gives the request up. Throws
+// what the client throws, NoResultError for a reply without a result (rather
+// than an empty fragment that would blank the pane without a word), and
+// CodePageError.
 std::string ConvertAmount(HttpClient& client, const Settings& settings, std::string_view amount,
-                          std::string_view sourceEntry, std::string_view targetEntry);
+                          std::string_view sourceEntry, std::string_view targetEntry,
+                          const StopFlag* stop = nullptr);
 
 }  // namespace forex

@@ -15,6 +15,7 @@ namespace {
 
 constexpr const char* kClosedGracefully = "Connection Closed Gracefully.";
 constexpr const char* kLineTooLong = "Max line length exceeded.";
+constexpr const char* kGivenUp = "换算已中止";
 // No errno stands for a name that cannot be resolved; this is the number
 // users of the converter have always seen for it.
 constexpr long kHostNotFound = 11001;
@@ -93,6 +94,13 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
     return length;
 }
 
+// libcurl asks at least once a second, and often while data comes; a set
+// stop flag ends the transfer.
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* stop = static_cast<const forex::StopFlag*>(user);
+    return stop && stop->load(std::memory_order_relaxed) ? 1 : 0;
+}
+
 [[noreturn]] void ThrowSocketError(long errorNumber) {
     throw HttpError("Socket Error # " + std::to_string(errorNumber) + "\n" +
                     SocketErrorMessage(errorNumber));
@@ -120,6 +128,8 @@ void ThrowIfFailed(CURL* handle, CURLcode rc, const Transfer& transfer, const Ht
             throw HttpError(kClosedGracefully);
         break;
     }
+    case CURLE_ABORTED_BY_CALLBACK:
+        throw HttpError(kGivenUp);
     case CURLE_OUT_OF_MEMORY:
         // curl refuses a header line of 100 KiB and more before we see it.
         if (!transfer.headersDone) throw HttpError(kLineTooLong);
@@ -199,7 +209,8 @@ void CurlHttpClient::Configure(CURL* handle) const {
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &OnBody);
 }
 
-std::string CurlHttpClient::Get(const std::string& address) {
+std::string CurlHttpClient::Get(const std::string& address, const forex::StopFlag* stop) {
+    if (stop && stop->load()) throw HttpError(kGivenUp);
     // Host names the server as the address does, with a port only when it
     // is not the scheme's own.
     std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), &curl_url_cleanup);
@@ -231,6 +242,9 @@ std::string CurlHttpClient::Get(const std::string& address) {
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, stop);
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     const CURLcode rc = curl_easy_perform(handle);
     ThrowIfFailed(handle, rc, transfer, limits_);
     return std::move(transfer.body);

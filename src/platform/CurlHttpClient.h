@@ -10,8 +10,8 @@
 // error ("Socket Error # n" and its text on a second line), a reply cut off
 // ("Connection Closed Gracefully."), the status line of any other status or
 // of a reply with a Location field, an over-long line ("Max line length
-// exceeded."), and the bounds on connecting, on the whole request and on the
-// body size.
+// exceeded."), the bounds on connecting, on the whole request and on the
+// body size, and a request given up through its stop flag.
 //
 // One thread at a time may call Get.
 #pragma once
@@ -42,7 +42,7 @@ public:
     CurlHttpClient(const CurlHttpClient&) = delete;
     CurlHttpClient& operator=(const CurlHttpClient&) = delete;
 
-    std::string Get(const std::string& address) override;
+    std::string Get(const std::string& address, const forex::StopFlag* stop = nullptr) override;
 
     static constexpr std::size_t kMaxLineLength = 16384;
 

@@ -3,6 +3,8 @@
 // modal box titled with the application title, and the program goes on.
 #pragma once
 
+#include "platform/WaitWhile.h"
+
 #include <QMessageBox>
 #include <QObject>
 #include <QString>
@@ -52,11 +54,13 @@ private:
 // Shows the application's error box for a message (UTF-8).
 void ShowApplicationError(const std::string& message);
 
-// Runs a handler; an exception that leaves it goes to the error box.
+// Runs a handler; an exception that leaves it goes to the error box, but for
+// a handler given up because the application is quitting.
 template <class Handler>
 void Guard(Handler&& handler) noexcept {
     try {
         std::forward<Handler>(handler)();
+    } catch (const Abandoned&) {
     } catch (const std::bad_alloc&) {
         ShowApplicationError("内存不足");
     } catch (const std::exception& error) {

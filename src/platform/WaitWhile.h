@@ -2,15 +2,32 @@
 // waits in a local event loop that takes no user input: the windows keep
 // repainting under a wait cursor, keys and clicks stay queued until the
 // call is over, and no other handler starts meanwhile.
+//
+// The application quitting (QCoreApplication::exit or quit, as when the
+// desktop session ends) ends the wait at once: the work's stop flag is set,
+// the worker is waited for (the work must heed the flag soon), and what the
+// work brings is dropped.
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 namespace platform {
 
-// Returns what the work returned, or rethrows what it threw, on the
-// calling thread.
-std::string WaitWhile(const std::function<std::string()>& work);
+// A handler given up because the application is quitting; the error guard
+// tells nothing of it.
+class Abandoned : public std::runtime_error {
+public:
+    Abandoned() : std::runtime_error("abandoned: the application is quitting") {}
+};
+
+// Returns what the work returned, or rethrows what it threw, on the calling
+// thread; throws Abandoned when the application quits meanwhile.
+std::string WaitWhile(const std::function<std::string(const std::atomic<bool>& stop)>& work);
+
+// How often a wait has entered its event loop in this run: once a wait.
+int WaitLoopEntries();
 
 }  // namespace platform

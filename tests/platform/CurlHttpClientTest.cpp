@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -197,6 +198,24 @@ TEST(CurlHttpClient, BoundsTheTimeToConnect) {
               "连接换算服务超时（1 秒）");
     for (int s : fillers) ::close(s);
     ::close(listener);
+}
+
+// A request given up through its stop flag ends with its own message, long
+// before the bound on the whole request (a minute); a request whose flag is
+// already set never connects.
+TEST(CurlHttpClient, GivesUpARequestWhenItsStopFlagIsSet) {
+    RawHttpServer server;
+    server.SetDefaultReply({"", false, true, {}});  // accepts and never answers
+    platform::CurlHttpClient client;
+    forex::StopFlag stop{false};
+    std::thread stopper([&] {
+        while (server.Requests().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        stop = true;
+    });
+    EXPECT_EQ(ErrorOf<forex::HttpError>([&] { client.Get(server.Url(kPath), &stop); }), "换算已中止");
+    stopper.join();
+    EXPECT_EQ(ErrorOf<forex::HttpError>([&] { client.Get(server.Url(kPath), &stop); }), "换算已中止");
+    EXPECT_EQ(server.Connections(), 1);
 }
 
 TEST(SocketErrorMessage, NamesTheCommonErrors) {

@@ -18,7 +18,7 @@ public:
 
     explicit FakeHttpClient(std::shared_ptr<Log> log) : log_(std::move(log)) {}
 
-    std::string Get(const std::string& address) override {
+    std::string Get(const std::string& address, const forex::StopFlag* = nullptr) override {
         log_->addresses.push_back(address);
         if (log_->bodies.empty()) throw forex::HttpError("no reply scripted");
         std::string body = log_->bodies.front();

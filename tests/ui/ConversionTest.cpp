@@ -6,6 +6,7 @@
 #include "platform/CurlHttpClient.h"
 #include "platform/DeferredPane.h"
 #include "platform/ErrorBox.h"
+#include "platform/WaitWhile.h"
 #include "platform/WebEnginePane.h"
 #include "support/FailingCodePage.h"
 #include "support/FakeRun.h"
@@ -70,7 +71,7 @@ public:
         std::atomic<int> most{0};
     };
     explicit OverlapWatch(std::shared_ptr<Counts> counts) : counts_(std::move(counts)) {}
-    std::string Get(const std::string& address) override {
+    std::string Get(const std::string& address, const forex::StopFlag* stop = nullptr) override {
         const int now = ++counts_->now;
         for (int most = counts_->most; now > most && !counts_->most.compare_exchange_weak(most, now);) {
         }
@@ -78,7 +79,7 @@ public:
             std::atomic<int>& now;
             ~Leave() { --now; }
         } leave{counts_->now};
-        return inner_.Get(address);
+        return inner_.Get(address, stop);
     }
 
 private:
@@ -244,6 +245,40 @@ private slots:
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(panes.result->bodies, QStringList{Fragment()});
         QVERIFY(!w.isVisible());  // ...but as soon as it is in
+    }
+
+    // The application asked to quit while a reply is awaited (the desktop
+    // session ending, say): the wait ends without entering its loop again,
+    // the request is given up rather than waited out, nothing reaches the
+    // result pane and no box is shown; the application's own loop then ends.
+    void aQuitDuringAConversionEndsTheWaitAndDropsTheReply() {
+        RawHttpServer converter;
+        converter.SetDefaultReply({"", false, true, {}});  // accepts and never answers
+        ErrorBoxes boxes;
+        ConverterView view(converter);
+        Tformmain& w = view.w;
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const int entries = platform::WaitLoopEntries();
+        bool handlerReturned = false;
+        QTimer::singleShot(0, &w, [&] {
+            QTest::mouseClick(w.Button1, Qt::LeftButton);
+            handlerReturned = true;
+        });
+        QTimer quitOnceAsked;
+        connect(&quitOnceAsked, &QTimer::timeout, &w, [&] {
+            if (converter.Requests().empty()) return;
+            quitOnceAsked.stop();
+            QCoreApplication::exit(3);
+        });
+        quitOnceAsked.start(10);
+        QCOMPARE(QCoreApplication::exec(), 3);
+        QVERIFY(handlerReturned);
+        QCOMPARE(platform::WaitLoopEntries() - entries, 1);
+        QCOMPARE(converter.Requests().size(), std::size_t(1));
+        QVERIFY(!w.Converting());
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(view.panes.result->bodies.isEmpty());
+        QCOMPARE(boxes.shown, QStringList());
     }
 
     void inputDuringAConversionTakesEffectAfterItOneAtATime() {
