@@ -6,9 +6,14 @@
 namespace platform {
 namespace {
 
-void PresentModalBox(const MessageBoxRequest& request) {
-    QMessageBox box(request.icon, request.title, request.text, QMessageBox::Ok, request.owner);
-    box.exec();
+QMessageBox::StandardButton PresentModalBox(const MessageBoxRequest& request) {
+    QMessageBox box(request.icon, request.title, request.text, request.buttons, request.owner);
+    // Messages and addresses come from the network too: never markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(request.defaultButton);
+    box.setEscapeButton(request.buttons.testFlag(QMessageBox::No) ? QMessageBox::No
+                                                                  : request.defaultButton);
+    return QMessageBox::StandardButton(box.exec());
 }
 
 MessageBoxPresenter& CurrentPresenter() {
@@ -29,11 +34,12 @@ ScopedMessageBoxPresenter::ScopedMessageBoxPresenter(MessageBoxPresenter present
 
 ScopedMessageBoxPresenter::~ScopedMessageBoxPresenter() { CurrentPresenter() = std::move(previous_); }
 
-void ShowMessageBox(const MessageBoxRequest& request) {
+QMessageBox::StandardButton ShowMessageBox(const MessageBoxRequest& request) {
     try {
-        CurrentPresenter()(request);
+        return CurrentPresenter()(request);
     } catch (...) {
         // Showing a box must never raise an error of its own.
+        return request.defaultButton;
     }
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 class QWidget;
@@ -25,24 +26,38 @@ inline constexpr const char* kApplicationTitle = "Quorvane";
 // "-" or a blank).
 std::string ErrorBoxText(std::string message);
 
-// A modal box with one OK button. Every box of the program goes through
-// ShowMessageBox, so tests can swap in a recorder and nothing blocks.
+// A modal box, with one OK button unless it asks a question. Its text is
+// shown as plain text, never as markup. Every box of the program goes through
+// ShowMessageBox, so tests can swap in a presenter and nothing blocks.
 struct MessageBoxRequest {
     QWidget* owner;
     QString title;
     QString text;
     QMessageBox::Icon icon = QMessageBox::Critical;
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    QMessageBox::StandardButton defaultButton = QMessageBox::Ok;
 };
-using MessageBoxPresenter = std::function<void(const MessageBoxRequest&)>;
+// Shows the box and returns the button that closed it.
+using MessageBoxPresenter = std::function<QMessageBox::StandardButton(const MessageBoxRequest&)>;
 
-// Shows a box and returns when the user has closed it.
-void ShowMessageBox(const MessageBoxRequest& request);
+// Shows a box and returns the button the user closed it with: the default
+// button when it could not be shown.
+QMessageBox::StandardButton ShowMessageBox(const MessageBoxRequest& request);
 
 // Swaps the presenter of every box for the life of the object, and puts
 // the previous one back afterwards.
 class ScopedMessageBoxPresenter {
 public:
     explicit ScopedMessageBoxPresenter(MessageBoxPresenter presenter);
+    // A presenter that only looks at each box: the box is closed with its
+    // default button.
+    template <class Look>
+        requires std::is_void_v<std::invoke_result_t<Look&, const MessageBoxRequest&>>
+    explicit ScopedMessageBoxPresenter(Look look)
+        : ScopedMessageBoxPresenter(MessageBoxPresenter([look](const MessageBoxRequest& r) mutable {
+              look(r);
+              return r.defaultButton;
+          })) {}
     ~ScopedMessageBoxPresenter();
     ScopedMessageBoxPresenter(const ScopedMessageBoxPresenter&) = delete;
     ScopedMessageBoxPresenter& operator=(const ScopedMessageBoxPresenter&) = delete;

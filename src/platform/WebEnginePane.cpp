@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
@@ -22,9 +23,67 @@ namespace {
 
 constexpr char kBlank[] = "about:blank";
 
+// An address for a web browser; the desktop would hand any other scheme
+// (file:, mailto:, a program's own) to something else.
+bool IsWebAddress(const QUrl& url) {
+    return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+}
+
+// Addresses the engine shows inside the pane, without the network.
+bool StaysInPane(const QUrl& url) {
+    const QString scheme = url.scheme();
+    return scheme == QLatin1String("about") || scheme == QLatin1String("data") ||
+           scheme == QLatin1String("blob");
+}
+
+// The address as the question names it: in full, unless it is very long.
+QString NamedAddress(const QUrl& url) {
+    constexpr qsizetype kLongest = 300;
+    const QString address = url.toString();
+    return address.size() <= kLongest ? address : address.left(kLongest) + QStringLiteral("…");
+}
+
+// A clicked address for another program of the desktop (mail, an instant
+// messenger): the user is asked first, after the engine's report has
+// returned, and the address is opened only on yes. Files and scripts are
+// never handed on.
+void OfferToDesktop(const QUrl& url, QWidget* pane) {
+    if (url.scheme() == QLatin1String("file") || url.scheme() == QLatin1String("javascript")) return;
+    const QPointer<QWidget> owner = pane->window();
+    QMetaObject::invokeMethod(
+        qApp,
+        [url, owner] {
+            const QString question =
+                QStringLiteral("要用系统中的其他程序打开以下地址吗？\n\n%1").arg(NamedAddress(url));
+            if (ShowMessageBox({owner, QString::fromUtf8(kApplicationTitle), question,
+                                QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+                                QMessageBox::No}) == QMessageBox::Yes)
+                QDesktopServices::openUrl(url);
+        },
+        Qt::QueuedConnection);
+}
+
+// The main pane's page: pages of the web, and a clicked link to another
+// program offered to the desktop, never opened by itself.
+class MainPage final : public QWebEnginePage {
+public:
+    explicit MainPage(QWebEngineView* view) : QWebEnginePage(view), view_(view) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool) override {
+        if (type != NavigationTypeLinkClicked || IsWebAddress(url) || StaysInPane(url)) return true;
+        OfferToDesktop(url, view_);
+        return false;
+    }
+
+private:
+    QWebEngineView* view_;
+};
+
 // The result pane's page: it loads what the program asks for, and follows
-// the user's clicks on links; nothing the markup asks for on its own (a
-// refresh, a redirect, a frame, an object or an embed) loads anything.
+// the user's clicks on links to the web; nothing the markup asks for on its
+// own (a refresh, a redirect, a frame, an object or an embed) loads
+// anything, and no address leaves the pane.
 class ResultPage final : public QWebEnginePage {
 public:
     explicit ResultPage(QObject* parent) : QWebEnginePage(parent) {
@@ -33,14 +92,22 @@ public:
         });
     }
 
+    // A link the user clicked to open in a window of its own opens here.
+    void Follow(const QUrl& url) {
+        userNavigation_ = true;
+        load(url);
+    }
+
 protected:
-    bool acceptNavigationRequest(const QUrl&, NavigationType type, bool isMainFrame) override {
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
         switch (type) {
         case NavigationTypeTyped:  // the program's own loads
             return true;
         case NavigationTypeLinkClicked:
+            // With page scripts off, only the user clicks links.
+            userNavigation_ = isMainFrame && IsWebAddress(url);
+            return userNavigation_;
         case NavigationTypeBackForward:
-            // With page scripts off, only the user clicks links or goes back.
             userNavigation_ = isMainFrame;
             return isMainFrame;
         case NavigationTypeRedirect:
@@ -67,12 +134,6 @@ qint64 NowMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// An address for a web browser; the desktop would hand any other scheme
-// (file:, mailto:, a program's own) to something else.
-bool IsWebAddress(const QUrl& url) {
-    return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
-}
-
 QString OwnPage(const QString& title, const QString& body) {
     return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title></head>"
                           "<body style=\"font-family:sans-serif;margin:32px;color:#333\">"
@@ -84,7 +145,10 @@ QString OwnPage(const QString& title, const QString& body) {
 
 WebEnginePane::WebEnginePane(PaneRole role, QWidget* parent) : QWebEngineView(parent), role_(role) {
     StartWebEngine();
-    if (role_ == PaneRole::Result) setPage(new ResultPage(this));
+    if (role_ == PaneRole::Result)
+        setPage(new ResultPage(this));
+    else
+        setPage(new MainPage(this));
     QWebEngineSettings* s = settings();
     // Our own page replaces Chromium's English one in the main pane.
     s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
@@ -93,6 +157,8 @@ WebEnginePane::WebEnginePane(PaneRole role, QWidget* parent) : QWebEngineView(pa
         s->setAttribute(QWebEngineSettings::AutoLoadImages, true);
         s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
         s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+        // Addresses for other programs go nowhere.
+        s->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
     }
     QWebEnginePage* p = page();
     connect(p, &QWebEnginePage::loadingChanged, this, &WebEnginePane::OnLoadingChanged);
@@ -209,10 +275,18 @@ void WebEnginePane::OnRenderProcessEnded() {
 }
 
 void WebEnginePane::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
-    // A page's own window.open without a click opens nothing; nor does an
-    // address the desktop would hand to something other than a web browser.
+    // A page's own window.open without a click opens nothing. A clicked web
+    // address goes to the desktop's web browser from the main pane, and is
+    // followed inside the result pane; any other address as a click on it.
+    if (!request.isUserInitiated()) return;
     const QUrl url = request.requestedUrl();
-    if (request.isUserInitiated() && IsWebAddress(url)) QDesktopServices::openUrl(url);
+    if (role_ == PaneRole::Result) {
+        if (IsWebAddress(url)) static_cast<ResultPage*>(page())->Follow(url);
+    } else if (IsWebAddress(url)) {
+        QDesktopServices::openUrl(url);
+    } else if (!StaysInPane(url)) {
+        OfferToDesktop(url, this);
+    }
 }
 
 QString WebEnginePane::NameOf(const QUrl& url) const {

@@ -11,8 +11,14 @@
 // A write that comes while no document is ready is held (only the last one)
 // and applied when the load ends, however it ends. When the render process
 // ends, the result pane makes a fresh document and writes its last body again.
-// Where a page would open a new window for a click, the address goes to the
-// desktop's web browser.
+//
+// Addresses leave the program only on a user's click. The result pane follows
+// a clicked web address (http, https) inside itself, a new window's too, and
+// refuses every other. In the main pane a clicked web address that asks for a
+// new window goes to the desktop's web browser; a clicked address of any
+// other scheme (mail, a messenger) is offered to the desktop after the user
+// has said yes to a question naming it; file: and javascript: addresses are
+// never handed on.
 #pragma once
 
 #include "platform/BrowserPane.h"

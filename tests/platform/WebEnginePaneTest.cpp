@@ -7,6 +7,7 @@
 #include "support/QtTestMain.h"
 
 #include <QDesktopServices>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QWebEnginePage>
@@ -33,16 +34,36 @@ std::size_t RequestsFor(const RawHttpServer& server, const std::string& path) {
 
 }  // namespace
 
-// Stands in for the desktop's web browser.
-class DesktopBrowser : public QObject {
+// Stands in for the desktop's handlers of the schemes it is given.
+class Desktop : public QObject {
     Q_OBJECT
 public:
-    DesktopBrowser() { QDesktopServices::setUrlHandler("http", this, "openUrl"); }
-    ~DesktopBrowser() override { QDesktopServices::unsetUrlHandler("http"); }
+    explicit Desktop(QStringList schemes) : schemes_(std::move(schemes)) {
+        for (const QString& scheme : schemes_) QDesktopServices::setUrlHandler(scheme, this, "openUrl");
+    }
+    ~Desktop() override {
+        for (const QString& scheme : schemes_) QDesktopServices::unsetUrlHandler(scheme);
+    }
     QList<QUrl> opened;
 public slots:
     void openUrl(const QUrl& url) { opened << url; }
+
+private:
+    QStringList schemes_;
 };
+
+// A link over the whole of a pane of 400 by 300, or over a band of it.
+QString Link(const QString& href, const QString& more = {}, int top = 0, int height = 300) {
+    return QString("<a href=\"%1\"%2 style=\"position:absolute;left:0;top:%3px;width:400px;"
+                   "height:%4px\">link</a>")
+        .arg(href.toHtmlEscaped(), more.isEmpty() ? more : " " + more)
+        .arg(top)
+        .arg(height);
+}
+
+void Click(platform::WebEnginePane& pane, QPoint at = {40, 30}) {
+    QTest::mouseClick(pane.focusProxy(), Qt::LeftButton, {}, at);
+}
 
 class WebEnginePaneTest : public QObject {
     Q_OBJECT
@@ -245,7 +266,7 @@ private slots:
     }
 
     void aClickedNewWindowLinkOpensInTheDesktopsBrowser() {
-        DesktopBrowser desktop;
+        Desktop desktop({"http"});
         RawHttpServer server;
         const std::string other = server.Url("/other");
         server.SetDefaultReply(RawHttpServer::Ok(
@@ -269,6 +290,91 @@ private slots:
         QCOMPARE(RequestsFor(server, "/other"), 0u);
         QCOMPARE(RequestsFor(server, "/other?unasked"), 0u);
         QCOMPARE(pane.url(), QUrl(QString::fromStdString(server.Url("/AD.HTML"))));
+    }
+
+    // The result pane's markup comes from the network: a clicked address for
+    // another program (a share, a scheme some program has claimed) goes
+    // nowhere and changes nothing; a clicked web address is followed in the
+    // pane, a new window's included.
+    void resultPaneFollowsOnlyClickedWebLinksAndOnlyInside() {
+        Desktop desktop({"http", "smb", "quorvane-test"});
+        RawHttpServer server;
+        server.SetDefaultReply(RawHttpServer::Ok("<p>followed</p>"));
+        platform::WebEnginePane pane(platform::PaneRole::Result, nullptr);
+        pane.resize(400, 300);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        QSignalSpy written(&pane, &platform::WebEnginePane::bodyWritten);
+        pane.Navigate("about:blank");
+        for (const QString& link : {Link("smb://127.0.0.1/share"), Link("quorvane-test://x"),
+                                    Link("smb://127.0.0.1/share", "target=\"_blank\"")}) {
+            pane.SetBodyHtml(link);
+            QVERIFY(written.wait(kLoadTimeoutMs));
+            Click(pane);
+            QTest::qWait(700);
+            QVERIFY2(desktop.opened.isEmpty(), qPrintable(link));
+            QCOMPARE(pane.url(), QUrl("about:blank"));
+            QCOMPARE(Evaluate(pane, "document.body.innerHTML"), link);
+        }
+        for (const char* path : {"/followed", "/new-window"}) {
+            const QString address = QString::fromStdString(server.Url(path));
+            pane.SetBodyHtml(Link(address, path == std::string("/new-window") ? "target=\"_blank\"" : ""));
+            QVERIFY(written.wait(kLoadTimeoutMs));
+            Click(pane);
+            QTRY_COMPARE_WITH_TIMEOUT(pane.url(), QUrl(address), kLoadTimeoutMs);
+            pane.Navigate("about:blank");
+        }
+        QVERIFY(desktop.opened.isEmpty());
+    }
+
+    // The maker's page in the main pane may link to mail or a messenger:
+    // such a click asks first, naming the address, and opens it only on yes;
+    // a file is never opened, and nothing is asked about it.
+    void mainPaneAsksBeforeHandingAnAddressToAnotherProgram() {
+        Desktop desktop({"mailto", "file"});
+        QStringList asked;
+        QMessageBox::StandardButton answer = QMessageBox::No;
+        platform::ScopedMessageBoxPresenter questions(
+            [&](const platform::MessageBoxRequest& r) -> QMessageBox::StandardButton {
+                asked << r.text;
+                return r.buttons.testFlag(answer) ? answer : r.defaultButton;
+            });
+        RawHttpServer server;
+        server.SetDefaultReply(RawHttpServer::Ok(
+            (Link("mailto:mirelko@example.com", "", 0, 100) +
+             Link("mailto:other@example.com", "target=_blank", 100, 100) +
+             Link("file:///etc/passwd", "", 200, 100))
+                .toStdString()));
+        platform::WebEnginePane pane(platform::PaneRole::Main, nullptr);
+        pane.resize(400, 300);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        QSignalSpy loads(&pane, &QWebEngineView::loadFinished);
+        const QUrl page(QString::fromStdString(server.Url("/AD.HTML")));
+        pane.Navigate(page.toString());
+        QVERIFY(WaitForLoad(loads));
+
+        Click(pane, {40, 50});  // answered no
+        QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, kLoadTimeoutMs);
+        QVERIFY(asked[0].contains(QString::fromUtf8("要用系统中的其他程序打开以下地址吗？")));
+        QVERIFY(asked[0].contains("mailto:mirelko@example.com"));
+        QTest::qWait(300);
+        QVERIFY(desktop.opened.isEmpty());
+
+        answer = QMessageBox::Yes;
+        Click(pane, {40, 50});
+        QTRY_COMPARE_WITH_TIMEOUT(desktop.opened, QList<QUrl>{QUrl("mailto:mirelko@example.com")},
+                                  kLoadTimeoutMs);
+        Click(pane, {40, 150});  // one that asks for a window of its own
+        QTRY_COMPARE_WITH_TIMEOUT(desktop.opened.size(), 2, kLoadTimeoutMs);
+        QCOMPARE(desktop.opened[1], QUrl("mailto:other@example.com"));
+        QCOMPARE(asked.size(), 3);
+
+        Click(pane, {40, 250});  // the file
+        QTest::qWait(700);
+        QCOMPARE(asked.size(), 3);
+        QCOMPARE(desktop.opened.size(), 2);
+        QCOMPARE(pane.url(), page);
     }
 
     void refusesAnAddressThatIsNotOne() {
