@@ -14,6 +14,8 @@
 #include <QWebEngineScript>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <optional>
 
 namespace {
@@ -61,8 +63,21 @@ QString Link(const QString& href, const QString& more = {}, int top = 0, int hei
         .arg(height);
 }
 
-void Click(platform::WebEnginePane& pane, QPoint at = {40, 30}) {
-    QTest::mouseClick(pane.focusProxy(), Qt::LeftButton, {}, at);
+// Clicks until the click shows: a page just loaded may not take input yet.
+bool ClickUntil(platform::WebEnginePane& pane, QPoint at, const std::function<bool()>& shows) {
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        QTest::mouseClick(pane.focusProxy(), Qt::LeftButton, {}, at);
+        if (QTest::qWaitFor(shows, 5000)) return true;
+    }
+    return false;
+}
+
+// A clicked link takes the focus, whatever the click then does.
+std::function<bool()> LinkFocused(platform::WebEnginePane& pane, const QString& href) {
+    return [&pane, href] {
+        return Evaluate(pane, "document.activeElement ? document.activeElement.getAttribute('href') : ''") ==
+               href;
+    };
 }
 
 class WebEnginePaneTest : public QObject {
@@ -306,11 +321,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&pane));
         QSignalSpy written(&pane, &platform::WebEnginePane::bodyWritten);
         pane.Navigate("about:blank");
-        for (const QString& link : {Link("smb://127.0.0.1/share"), Link("quorvane-test://x"),
-                                    Link("smb://127.0.0.1/share", "target=\"_blank\"")}) {
+        for (const auto& [href, more] : {std::pair<QString, QString>{"smb://127.0.0.1/share", ""},
+                                         {"quorvane-test://x", ""},
+                                         {"smb://127.0.0.1/share", "target=\"_blank\""}}) {
+            const QString link = Link(href, more);
             pane.SetBodyHtml(link);
             QVERIFY(written.wait(kLoadTimeoutMs));
-            Click(pane);
+            QVERIFY(ClickUntil(pane, {40, 30}, LinkFocused(pane, href)));
             QTest::qWait(700);
             QVERIFY2(desktop.opened.isEmpty(), qPrintable(link));
             QCOMPARE(pane.url(), QUrl("about:blank"));
@@ -320,9 +337,9 @@ private slots:
             const QString address = QString::fromStdString(server.Url(path));
             pane.SetBodyHtml(Link(address, path == std::string("/new-window") ? "target=\"_blank\"" : ""));
             QVERIFY(written.wait(kLoadTimeoutMs));
-            Click(pane);
-            QTRY_COMPARE_WITH_TIMEOUT(pane.url(), QUrl(address), kLoadTimeoutMs);
+            QVERIFY(ClickUntil(pane, {40, 30}, [&] { return pane.url() == QUrl(address); }));
             pane.Navigate("about:blank");
+            QTRY_COMPARE_WITH_TIMEOUT(pane.url(), QUrl("about:blank"), kLoadTimeoutMs);
         }
         QVERIFY(desktop.opened.isEmpty());
     }
@@ -354,23 +371,21 @@ private slots:
         pane.Navigate(page.toString());
         QVERIFY(WaitForLoad(loads));
 
-        Click(pane, {40, 50});  // answered no
-        QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, kLoadTimeoutMs);
+        QVERIFY(ClickUntil(pane, {40, 50}, [&] { return asked.size() == 1; }));  // answered no
         QVERIFY(asked[0].contains(QString::fromUtf8("要用系统中的其他程序打开以下地址吗？")));
         QVERIFY(asked[0].contains("mailto:mirelko@example.com"));
         QTest::qWait(300);
         QVERIFY(desktop.opened.isEmpty());
 
         answer = QMessageBox::Yes;
-        Click(pane, {40, 50});
-        QTRY_COMPARE_WITH_TIMEOUT(desktop.opened, QList<QUrl>{QUrl("mailto:mirelko@example.com")},
-                                  kLoadTimeoutMs);
-        Click(pane, {40, 150});  // one that asks for a window of its own
-        QTRY_COMPARE_WITH_TIMEOUT(desktop.opened.size(), 2, kLoadTimeoutMs);
+        QVERIFY(ClickUntil(pane, {40, 50}, [&] { return desktop.opened.size() == 1; }));
+        QCOMPARE(desktop.opened, QList<QUrl>{QUrl("mailto:mirelko@example.com")});
+        // One that asks for a window of its own.
+        QVERIFY(ClickUntil(pane, {40, 150}, [&] { return desktop.opened.size() == 2; }));
         QCOMPARE(desktop.opened[1], QUrl("mailto:other@example.com"));
         QCOMPARE(asked.size(), 3);
 
-        Click(pane, {40, 250});  // the file
+        QVERIFY(ClickUntil(pane, {40, 250}, LinkFocused(pane, "file:///etc/passwd")));
         QTest::qWait(700);
         QCOMPARE(asked.size(), 3);
         QCOMPARE(desktop.opened.size(), 2);
