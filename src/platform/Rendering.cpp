@@ -1,5 +1,6 @@
 #include "platform/Rendering.h"
 
+#include <QLoggingCategory>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QWebEngineProfile>
@@ -12,7 +13,62 @@ namespace {
 
 constexpr char kQuickBackend[] = "QT_QUICK_BACKEND";
 constexpr char kXcbOpenGl[] = "QT_XCB_GL_INTEGRATION";
+constexpr char kWaylandBuffers[] = "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION";
 constexpr char kDisableSandbox[] = "QTWEBENGINE_DISABLE_SANDBOX";
+
+// What Qt and the web engine say of the choices made here, once, at start:
+// harmless, but a user who starts the program from a terminal reads them as
+// errors. Each is silenced at its source and nothing else is; a user's own
+// QT_LOGGING_RULES still wins over the rules here.
+//   Wayland's buffer integration left out ("Failed to load client buffer
+//   integration"), said while the application object is made.
+constexpr char kQuietWhileMade[] = "qt.qpa.wayland.warning=false";
+//   The web engine's report of its set-up, said as it starts.
+constexpr char kQuietWhileEngineStarts[] = "qt.webenginecontext.info=false";
+//   Lines in the default category, which no rule can single out: no OpenGL
+//   context on X11 (while the application object is made), the sandbox off
+//   (as the engine starts), and the engine drawing without OpenGL (when it
+//   first draws). These lines go; everything else goes on to the handler
+//   there was.
+constexpr const char* kHarmlessLines[] = {
+    "QXcbIntegration: Cannot create platform OpenGL context, neither GLX nor EGL are enabled",
+    "Sandboxing disabled by user.",
+    "No suitable graphics backend found",
+};
+QtMessageHandler previousHandler = nullptr;
+
+void DropHarmlessLines(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if ((type == QtWarningMsg || type == QtInfoMsg) && qstrcmp(context.category, "default") == 0) {
+        const QString line = message.trimmed();
+        for (const char* harmless : kHarmlessLines)
+            if (line == QLatin1String(harmless)) return;
+    }
+    previousHandler(type, context, message);
+}
+
+struct ScopedQuiet {
+    explicit ScopedQuiet(const char* rules) { QLoggingCategory::setFilterRules(QString::fromLatin1(rules)); }
+    ~ScopedQuiet() { QLoggingCategory::setFilterRules({}); }
+};
+
+// Sets a variable of Qt's for as long as the object lives, unless the user
+// has set it; then takes it out of the environment again, so that programs
+// started from here (the desktop's browser for a link) do not inherit it.
+class ScopedSetting {
+public:
+    ScopedSetting(const char* name, const char* value) : name_(name), own_(!qEnvironmentVariableIsSet(name)) {
+        if (own_) qputenv(name_, value);
+    }
+    ~ScopedSetting() {
+        if (own_) qunsetenv(name_);
+    }
+    ScopedSetting(const ScopedSetting&) = delete;
+    ScopedSetting& operator=(const ScopedSetting&) = delete;
+
+private:
+    const char* name_;
+    bool own_;
+};
 
 // Whether the web engine starts without its sandbox: Chromium refuses to
 // start it for root, and a user may turn it off with the variable.
@@ -28,6 +84,7 @@ std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
     // StartWebEngine); until then no program started from here sees it.
     SandboxOff() = geteuid() == 0 || qEnvironmentVariableIsSet(kDisableSandbox);
     qunsetenv(kDisableSandbox);
+    if (!previousHandler) previousHandler = qInstallMessageHandler(DropHarmlessLines);
     if (qEnvironmentVariableIsSet(kQuickBackend)) {
         // The user's choice; WebEngine shares its OpenGL contexts with Qt's.
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -35,15 +92,16 @@ std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
     }
     // Software panes; WebEngine sees it and composites without the GPU.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    // On X11 Qt would still open GLX at start to pick its visuals. The
-    // setting is read while the application object is made and taken out
-    // again, so that programs started from here (the desktop's browser for a
-    // link) do not inherit it.
-    const bool ownXcbChoice = qEnvironmentVariableIsSet(kXcbOpenGl);
-    if (!ownXcbChoice) qputenv(kXcbOpenGl, "none");
-    auto app = std::make_unique<QApplication>(argc, argv);
-    if (!ownXcbChoice) qunsetenv(kXcbOpenGl);
-    return app;
+    // Qt would still set up OpenGL while the application object is made:
+    // the web engine's start-up asks for a context to share. On X11 Qt would
+    // open GLX; on Wayland its client would load the EGL buffer integration,
+    // the one it takes when QT_WAYLAND_CLIENT_BUFFER_INTEGRATION names none
+    // (a name no integration has leaves them all out, and windows share
+    // memory with the compositor). Either loads the graphics driver.
+    const ScopedQuiet quiet(kQuietWhileMade);
+    const ScopedSetting xcb(kXcbOpenGl, "none");
+    const ScopedSetting wayland(kWaylandBuffers, "none");
+    return std::make_unique<QApplication>(argc, argv);
 }
 
 void StartWebEngine() {
@@ -54,6 +112,7 @@ void StartWebEngine() {
     // own processes on their command lines; then it goes again, so that no
     // program started from here (the desktop's browser for a link, one built
     // on the same engine) runs without its sandbox.
+    const ScopedQuiet quiet(kQuietWhileEngineStarts);
     if (SandboxOff()) qputenv(kDisableSandbox, "1");
     QWebEngineProfile::defaultProfile();
     qunsetenv(kDisableSandbox);

@@ -1,11 +1,21 @@
 // How the program draws: its panes in software unless the user chose a Qt
 // Quick backend, and nothing of that choice, nor the web engine's sandbox
-// switch, left in the environment that the programs it starts inherit.
+// switch, left in the environment that the programs it starts inherit. On
+// the offscreen platform, on X11 (Xvfb) and on Wayland (weston) the main
+// window comes up with no graphics driver mapped and nothing said on stderr.
+#include "Startup.h"
+#include "Unit1.h"
+#include "platform/CurlHttpClient.h"
+#include "platform/DeferredPane.h"
 #include "platform/Rendering.h"
 #include "platform/WebEnginePane.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineView>
 
@@ -17,6 +27,48 @@
 namespace {
 
 constexpr char kReportArgument[] = "--report-rendering";
+constexpr char kStartArgument[] = "--report-start";
+constexpr char kRealWarning[] = "a warning of the program's own";
+
+// Run as a child: starts as the program does, with the main window and its
+// real panes, waits until the main pane has shown its page, and prints the
+// platform and the graphics libraries mapped. Then says one warning of its
+// own, which must still reach stderr.
+int ReportStart(int argc, char** argv) {
+    const auto app = platform::MakeApplication(argc, argv);
+    forex::Settings settings = forex::BuiltInSettings();
+    settings.MakerWebHost = "127.0.0.1:9";  // nothing listens: the pane shows its own page
+    Startup windows(settings, &platform::WebEnginePane::Make,
+                    std::make_unique<platform::CurlHttpClient>());
+    Tformmain& w = *windows.MainWindow();
+    w.ShowCentred();
+    const bool up = QTest::qWaitForWindowExposed(&w, 30000);
+    auto* deferred = dynamic_cast<platform::DeferredPane*>(w.WebBrowser1);
+    const bool shown = up && QTest::qWaitFor(
+                                 [&] {
+                                     auto* pane = deferred ? dynamic_cast<platform::WebEnginePane*>(
+                                                                 deferred->Pane())
+                                                           : nullptr;
+                                     return pane && pane->title().contains(QString::fromUtf8("无法打开网页"));
+                                 },
+                                 30000);
+    QStringList drivers;
+    QFile maps("/proc/self/maps");
+    if (maps.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : maps.readAll().split('\n')) {
+            const QByteArray file = line.mid(line.lastIndexOf(' ') + 1);
+            if ((file.contains("/dri/") || file.contains("libLLVM") || file.contains("libEGL_mesa") ||
+                 file.contains("libGLX_mesa")) &&
+                !drivers.contains(QString::fromUtf8(file)))
+                drivers << QString::fromUtf8(file);
+        }
+    }
+    std::printf("%s %s %s\n", qPrintable(QGuiApplication::platformName()),
+                shown ? "shown" : "not-shown", drivers.isEmpty() ? "no-driver" : qPrintable(drivers.join(',')));
+    std::fflush(stdout);
+    qWarning("%s", kRealWarning);
+    return 0;
+}
 
 // Run as a child: makes the application as the program does, shows a page in
 // a pane, and prints what it chose for the drawing, what the environment
@@ -88,6 +140,57 @@ private slots:
         QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(), chosen);
     }
 
+    void theProgramComesUpQuietAndMapsNoGraphicsDriver_data() {
+        QTest::addColumn<QString>("platform");
+        QTest::newRow("offscreen") << "offscreen";
+        QTest::newRow("X11 (Xvfb)") << "xcb";
+        QTest::newRow("Wayland (weston)") << "wayland";
+    }
+
+    void theProgramComesUpQuietAndMapsNoGraphicsDriver() {
+        QFETCH(QString, platform);
+        QTemporaryDir runtime;  // the session's private folder, as a desktop gives one
+        QVERIFY(runtime.isValid());
+        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QT_QUICK_BACKEND", "QT_XCB_GL_INTEGRATION", "DISPLAY", "WAYLAND_DISPLAY",
+                                 "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "QT_LOGGING_RULES"})
+            env.remove(name);
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        env.insert("QT_QPA_PLATFORM", platform);
+
+        QString program = QCoreApplication::applicationFilePath();
+        QStringList arguments{kStartArgument};
+        QProcess compositor;
+        if (platform == "xcb") {
+            const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
+            if (xvfbRun.isEmpty()) QSKIP("xvfb-run is not installed (the test command installs it)");
+            arguments.prepend(program);
+            arguments.prepend("-a");
+            program = xvfbRun;
+        } else if (platform == "wayland") {
+            const QString weston = QStandardPaths::findExecutable("weston");
+            if (weston.isEmpty()) QSKIP("weston is not installed (the test command installs it)");
+            compositor.setProcessEnvironment(env);
+            compositor.start(weston, {"--backend=headless-backend.so", "--socket=quorvane-test",
+                                      "--idle-time=0", "--no-config"});
+            QVERIFY(compositor.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime.filePath("quorvane-test")), 30000);
+            env.insert("WAYLAND_DISPLAY", "quorvane-test");
+        }
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(program, arguments);
+        QVERIFY(child.waitForFinished(120000));
+        if (compositor.state() != QProcess::NotRunning) {
+            compositor.terminate();
+            compositor.waitForFinished(10000);
+        }
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(), platform + " shown no-driver");
+        QCOMPARE(QString::fromUtf8(child.readAllStandardError()).trimmed(), QString(kRealWarning));
+    }
+
     void aPaneDrawsItsPage() {
         platform::WebEnginePane view(platform::PaneRole::Main, nullptr);
         view.resize(200, 100);
@@ -99,6 +202,7 @@ private slots:
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], kReportArgument) == 0) return ReportRendering(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], kStartArgument) == 0) return ReportStart(argc, argv);
     const auto app = platform::MakeApplication(argc, argv);
     RenderingTest test;
     return QTest::qExec(&test, argc, argv);
