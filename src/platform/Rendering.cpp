@@ -13,16 +13,12 @@ namespace {
 
 constexpr char kQuickBackend[] = "QT_QUICK_BACKEND";
 constexpr char kXcbOpenGl[] = "QT_XCB_GL_INTEGRATION";
-constexpr char kWaylandBuffers[] = "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION";
 constexpr char kDisableSandbox[] = "QTWEBENGINE_DISABLE_SANDBOX";
 
 // What Qt and the web engine say of the choices made here, once, at start:
 // harmless, but a user who starts the program from a terminal reads them as
 // errors. Each is silenced at its source and nothing else is; a user's own
 // QT_LOGGING_RULES still wins over the rules here.
-//   Wayland's buffer integration left out ("Failed to load client buffer
-//   integration"), said while the application object is made.
-constexpr char kQuietWhileMade[] = "qt.qpa.wayland.warning=false";
 //   The web engine's report of its set-up, said as it starts.
 constexpr char kQuietWhileEngineStarts[] = "qt.webenginecontext.info=false";
 //   Lines in the default category, which no rule can single out: no OpenGL
@@ -94,13 +90,16 @@ std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     // Qt would still set up OpenGL while the application object is made:
     // the web engine's start-up asks for a context to share. On X11 Qt would
-    // open GLX; on Wayland its client would load the EGL buffer integration,
-    // the one it takes when QT_WAYLAND_CLIENT_BUFFER_INTEGRATION names none
-    // (a name no integration has leaves them all out, and windows share
-    // memory with the compositor). Either loads the graphics driver.
-    const ScopedQuiet quiet(kQuietWhileMade);
+    // open GLX, which loads the graphics driver.
+    //
+    // On Wayland Qt's client loads its EGL buffer integration for that
+    // context, and the driver with it. It could be left out (its choice is
+    // QT_WAYLAND_CLIENT_BUFFER_INTEGRATION, and a name no integration has
+    // leaves them all out), but Qt 6.4 then draws no window decorations: on
+    // a compositor that does not draw them itself (GNOME's, weston) the
+    // window would have no title bar to move or close it by. So on Wayland
+    // the driver is mapped; the panes still composite in software.
     const ScopedSetting xcb(kXcbOpenGl, "none");
-    const ScopedSetting wayland(kWaylandBuffers, "none");
     return std::make_unique<QApplication>(argc, argv);
 }
 
