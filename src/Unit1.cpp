@@ -27,6 +27,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -119,6 +120,7 @@ Tformmain::Tformmain(forex::Settings settings, const platform::PaneFactory& make
     setFixedSize(kClientWidth, kClientHeight);
     setFont(ui::WindowFont());
     CreateControls(makePane);
+    NameControls();
     SetTabOrder();
     WireHandlers();
     platform::Guard([this] { FormCreate(); });
@@ -172,6 +174,7 @@ void Tformmain::CreateControls(const platform::PaneFactory& makePane) {
         bold.setBold(true);
         Button1->setFont(bold);
     }
+    Button1->setDefault(true);  // the converter panel's default: Enter in the amount field
 
     ListBox2 = MakeListBox(Panel2, {240, 37, 225, 244});
     Edit1 = MakeBorderlessEdit(Panel2, "100", {480, 36, 209, 21});
@@ -190,6 +193,33 @@ void Tformmain::CreateControls(const platform::PaneFactory& makePane) {
 
     edt1 = MakeBorderlessEdit(Panel2, "中国", {74, 8, 160, 21});
     edt2 = MakeBorderlessEdit(Panel2, "俄罗斯", {305, 9, 160, 21});
+}
+
+void Tformmain::NameControls() {
+    // The designer's names, for tools that find controls by name.
+    const std::pair<QWidget*, const char*> designNames[] = {
+        {WebBrowser1->Widget(), "WebBrowser1"}, {Panel1, "Panel1"}, {SpeedButton1, "SpeedButton1"},
+        {SpeedButton2, "SpeedButton2"}, {SpeedButton3, "SpeedButton3"},
+        {DateTimePicker1, "DateTimePicker1"}, {Panel2, "Panel2"}, {Label1, "Label1"}, {lbl1, "lbl1"},
+        {lbl2, "lbl2"}, {ListBox1, "ListBox1"}, {Button1, "Button1"}, {ListBox2, "ListBox2"},
+        {Edit1, "Edit1"}, {WebBrowser2->Widget(), "WebBrowser2"}, {GroupBox1, "GroupBox1"},
+        {Button2, "Button2"}, {Button3, "Button3"}, {Button4, "Button4"}, {Button5, "Button5"},
+        {edt1, "edt1"}, {edt2, "edt2"},
+    };
+    for (const auto& [widget, name] : designNames) widget->setObjectName(QString::fromLatin1(name));
+    // What a screen reader says for each control that has no caption of its
+    // own; buttons are named by their captions. The two quick-search labels
+    // read alike, so their fields are named apart.
+    const std::pair<QWidget*, const char*> spokenNames[] = {
+        {WebBrowser1->Widget(), "网页"},       {DateTimePicker1, "查询日期"},
+        {ListBox1, "源货币"},                  {ListBox2, "目标货币"},
+        {Edit1, "金额"},                       {WebBrowser2->Widget(), "换算结果"},
+        {edt1, "快速定位源货币"},              {edt2, "快速定位目标货币"},
+    };
+    for (const auto& [widget, name] : spokenNames) widget->setAccessibleName(QString::fromUtf8(name));
+    Label1->setBuddy(Edit1);
+    lbl1->setBuddy(edt1);
+    lbl2->setBuddy(edt2);
 }
 
 void Tformmain::SetTabOrder() {
@@ -213,6 +243,8 @@ void Tformmain::WireHandlers() {
     ConnectConversion(Button3, &Tformmain::Button3Click);
     ConnectConversion(Button4, &Tformmain::Button4Click);
     ConnectConversion(Button5, &Tformmain::Button5Click);
+    // Enter in the amount field converts, as the convert button does.
+    connect(Edit1, &QLineEdit::returnPressed, Button1, &QPushButton::click);
 }
 
 void Tformmain::ConnectConversion(QPushButton* button, void (Tformmain::*handler)()) {

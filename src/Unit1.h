@@ -98,6 +98,7 @@ private:
     void QuickConvert(int source, int target);
     void ConnectConversion(QPushButton* button, void (Tformmain::*handler)());
     void CreateControls(const platform::PaneFactory& makePane);
+    void NameControls();
     void SetTabOrder();
     void WireHandlers();
 

@@ -56,6 +56,7 @@ void TForm1::CreateControls() {
     Edit1 = new QLineEdit(this);
     Edit1->setGeometry(6, 8, 403, 37);
     Edit1->setReadOnly(true);
+    Edit1->setAccessibleName(QString::fromUtf8("计算结果"));
     Edit1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Edit1->setFont(ui::SongFont(29));
     Edit1->setLayoutDirection(Qt::LeftToRight);

@@ -49,6 +49,8 @@ void DeferredPane::MakePane() {
     pane_ = make_(this);
     QWidget* widget = pane_->Widget();
     widget->setGeometry(rect());
+    // A screen reader names the pane as it named its place.
+    widget->setAccessibleName(accessibleName());
     // The pane takes this place in the tab order.
     QWidget::setTabOrder(this, widget);
     setFocusProxy(widget);

@@ -135,7 +135,9 @@ qint64 NowMs() {
 }
 
 QString OwnPage(const QString& title, const QString& body) {
-    return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title></head>"
+    // Chinese, so that the CJK font draws the Chinese forms of its glyphs.
+    return QStringLiteral("<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
+                          "<title>%1</title></head>"
                           "<body style=\"font-family:sans-serif;margin:32px;color:#333\">"
                           "<h3>%1</h3>%2</body></html>")
         .arg(title, body);

@@ -145,6 +145,7 @@ private slots:
             Evaluate(pane, "document.body ? document.body.innerText : ''").contains("无法打开"),
             kLoadTimeoutMs);
         QVERIFY(Evaluate(pane, "document.body.innerText").contains(address));
+        QCOMPARE(Evaluate(pane, "document.documentElement.lang"), QString("zh-CN"));
     }
 
     void aReplacedLoadOrAServersOwnErrorPageGetsNoPageOfOurs() {

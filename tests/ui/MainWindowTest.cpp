@@ -4,9 +4,11 @@
 #include "Unit4.h"
 #include "forex/CurrencyCatalogue.h"
 #include "platform/ErrorBox.h"
+#include "support/ErrorBoxes.h"
 #include "support/FakeRun.h"
 #include "support/QtTestMain.h"
 
+#include <QAccessible>
 #include <QDateEdit>
 #include <QFrame>
 #include <QGroupBox>
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QToolButton>
 
 #include <optional>
@@ -313,6 +316,88 @@ private slots:
         QCOMPARE(w.ListBox1->currentRow(), -1);
         w.ShowCentred();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
+    }
+
+    // A screen reader walks both windows: every control a user can reach by
+    // the keyboard, and every button and list, has a name of its own, in
+    // Chinese where it has no caption, and the role its kind has.
+    void everyReachableControlHasANameAndRole_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("role");
+        const auto row = [](const char* control, const char* name, QAccessible::Role role) {
+            QTest::newRow(control) << control << QString::fromUtf8(name) << int(role);
+        };
+        row("WebBrowser1", "网页", QAccessible::Client);
+        row("DateTimePicker1", "查询日期", QAccessible::SpinBox);
+        row("SpeedButton1", "查询当日外汇排价", QAccessible::Button);
+        row("SpeedButton2", "计算器", QAccessible::Button);
+        row("SpeedButton3", "卢布等世界货币互换", QAccessible::Button);
+        row("ListBox1", "源货币", QAccessible::List);
+        row("ListBox2", "目标货币", QAccessible::List);
+        row("Edit1", "金额", QAccessible::EditableText);
+        row("edt1", "快速定位源货币", QAccessible::EditableText);
+        row("edt2", "快速定位目标货币", QAccessible::EditableText);
+        row("WebBrowser2", "换算结果", QAccessible::Client);
+        row("Button1", "选好币种点这里开始转换", QAccessible::Button);
+        row("Button2", "人民币->卢布", QAccessible::Button);
+        row("Button5", "美元->人民币", QAccessible::Button);
+        row("Form1/Edit1", "计算结果", QAccessible::EditableText);
+        row("Form1/Button15", "=", QAccessible::Button);
+    }
+
+    void everyReachableControlHasANameAndRole() {
+        QFETCH(QString, control);
+        QFETCH(QString, name);
+        QFETCH(int, role);
+        FakeRun fake(TestSettings());
+        fake.w.ShowCentred();
+        fake.w.SpeedButton3Click();
+        TForm1* calculator = fake.run.CalculatorWindow();
+        QWidget* widget = control == "Form1/Edit1"      ? calculator->Edit1
+                          : control == "Form1/Button15" ? calculator->Button15
+                                                        : fake.w.findChild<QWidget*>(control);
+        QVERIFY(widget);
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(spoken);
+        QCOMPARE(spoken->text(QAccessible::Name), name);
+        QCOMPARE(int(spoken->role()), role);
+    }
+
+    void aScreenReaderFindsNoUnnamedControl() {
+        FakeRun fake(TestSettings());
+        for (QWidget* window : {static_cast<QWidget*>(&fake.w), static_cast<QWidget*>(fake.run.CalculatorWindow())}) {
+            for (QWidget* widget : window->findChildren<QWidget*>()) {
+                const bool reachable = (widget->focusPolicy() & Qt::TabFocus) ||
+                                       qobject_cast<QAbstractButton*>(widget) ||
+                                       qobject_cast<QListWidget*>(widget);
+                if (!reachable || widget->focusProxy()) continue;
+                QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(widget);
+                QVERIFY(spoken);
+                QVERIFY2(!spoken->text(QAccessible::Name).trimmed().isEmpty(),
+                         qPrintable(widget->metaObject()->className() + QString(" ") + widget->objectName()));
+            }
+        }
+    }
+
+    // Enter in the amount field converts, as the convert button does; Enter
+    // in a quick-search field does not.
+    void enterInTheAmountFieldConverts() {
+        auto log = std::make_shared<FakeHttpClient::Log>();
+        log->bodies = {"!no reply here"};
+        ErrorBoxes boxes;
+        FakeRun fake(TestSettings(), FakeHttpClient::Make(log));
+        Tformmain& w = fake.w;
+        w.ShowCentred();
+        w.SpeedButton3Click();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::keyClick(w.edt1, Qt::Key_Return);
+        QTest::keyClick(w.edt2, Qt::Key_Enter);
+        QVERIFY(log->addresses.empty());
+        QTest::keyClick(w.Edit1, Qt::Key_Return);
+        QCOMPARE(log->addresses.size(), std::size_t(1));
+        QCOMPARE(boxes.shown, QStringList{"no reply here."});
+        QVERIFY(w.Button1->isDefault());
     }
 
     void closingTheMainWindowDestroysEachWindowOnce_data() {
