@@ -3,13 +3,11 @@
 # metadata; and the package's own fields. `cpack -G DEB` in a build folder
 # makes the package; scripts/check-package.sh checks it with lintian.
 
-# The maintainer writes from the maker's domain: the maker's web host
-# without its "WWW." label, in lower case.
-file(STRINGS ${PROJECT_SOURCE_DIR}/src/forex/Settings.h maker_line REGEX "\\.MakerWebHost = \"")
-string(REGEX REPLACE ".*\"([^\"]+)\".*" "\\1" maker_domain "${maker_line}")
-string(TOLOWER "${maker_domain}" maker_domain)
-string(REGEX REPLACE "^www\\." "" maker_domain "${maker_domain}")
-set(QUORVANE_MAINTAINER "Mirelko <quorvane@${maker_domain}>")
+# The maintainer writes from the maker's domain (the maker's web host without
+# its "WWW." label); the copyright file and the changelog name him too.
+set(QUORVANE_MAINTAINER "Mirelko <quorvane@mirelko.cn>")
+set(CPACK_PACKAGE_NAME quorvane)
+set(CPACK_PACKAGE_VENDOR "Mirelko")
 
 include(GNUInstallDirs)
 set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/quorvane)
@@ -37,8 +35,7 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/quorvane.1.gz DESTINATION ${CMAKE_IN
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/cn.mirelko.quorvane.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-set(CPACK_PACKAGE_NAME quorvane)
-set(CPACK_PACKAGE_VENDOR "Mirelko")
+
 set(CPACK_PACKAGE_CONTACT "${QUORVANE_MAINTAINER}")
 set(CPACK_GENERATOR DEB)
 set(CPACK_STRIP_FILES ON)

@@ -1,8 +1,5 @@
 #include "Startup.h"
 
-#include "Unit1.h"
-#include "Unit4.h"
-
 Startup::Startup(const forex::Settings& settings, const platform::PaneFactory& makePane,
                  std::unique_ptr<forex::HttpClient> http) {
     formmain = new Tformmain(settings, makePane, std::move(http));

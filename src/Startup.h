@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Unit1.h"
+#include "Unit4.h"
 #include "forex/HttpClient.h"
 #include "forex/Settings.h"
 #include "platform/BrowserPane.h"

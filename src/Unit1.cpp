@@ -1,11 +1,12 @@
 #include "Unit1.h"
 
-#include "Unit4.h"
 #include "UiStyle.h"
+#include "Unit4.h"
 #include "forex/Conversion.h"
 #include "forex/CurrencyCatalogue.h"
-#include "forex/Quotation.h"
+#include "forex/HttpClient.h"
 #include "forex/QuickSearch.h"
+#include "forex/Quotation.h"
 #include "platform/ErrorBox.h"
 #include "platform/WaitWhile.h"
 
@@ -198,25 +199,45 @@ void Tformmain::CreateControls(const platform::PaneFactory& makePane) {
 void Tformmain::NameControls() {
     // The designer's names, for tools that find controls by name.
     const std::pair<QWidget*, const char*> designNames[] = {
-        {WebBrowser1->Widget(), "WebBrowser1"}, {Panel1, "Panel1"}, {SpeedButton1, "SpeedButton1"},
-        {SpeedButton2, "SpeedButton2"}, {SpeedButton3, "SpeedButton3"},
-        {DateTimePicker1, "DateTimePicker1"}, {Panel2, "Panel2"}, {Label1, "Label1"}, {lbl1, "lbl1"},
-        {lbl2, "lbl2"}, {ListBox1, "ListBox1"}, {Button1, "Button1"}, {ListBox2, "ListBox2"},
-        {Edit1, "Edit1"}, {WebBrowser2->Widget(), "WebBrowser2"}, {GroupBox1, "GroupBox1"},
-        {Button2, "Button2"}, {Button3, "Button3"}, {Button4, "Button4"}, {Button5, "Button5"},
-        {edt1, "edt1"}, {edt2, "edt2"},
+        {WebBrowser1->Widget(), "WebBrowser1"},
+        {Panel1, "Panel1"},
+        {SpeedButton1, "SpeedButton1"},
+        {SpeedButton2, "SpeedButton2"},
+        {SpeedButton3, "SpeedButton3"},
+        {DateTimePicker1, "DateTimePicker1"},
+        {Panel2, "Panel2"},
+        {Label1, "Label1"},
+        {lbl1, "lbl1"},
+        {lbl2, "lbl2"},
+        {ListBox1, "ListBox1"},
+        {Button1, "Button1"},
+        {ListBox2, "ListBox2"},
+        {Edit1, "Edit1"},
+        {WebBrowser2->Widget(), "WebBrowser2"},
+        {GroupBox1, "GroupBox1"},
+        {Button2, "Button2"},
+        {Button3, "Button3"},
+        {Button4, "Button4"},
+        {Button5, "Button5"},
+        {edt1, "edt1"},
+        {edt2, "edt2"},
     };
     for (const auto& [widget, name] : designNames) widget->setObjectName(QString::fromLatin1(name));
     // What a screen reader says for each control that has no caption of its
     // own; buttons are named by their captions. The two quick-search labels
     // read alike, so their fields are named apart.
     const std::pair<QWidget*, const char*> spokenNames[] = {
-        {WebBrowser1->Widget(), "网页"},       {DateTimePicker1, "查询日期"},
-        {ListBox1, "源货币"},                  {ListBox2, "目标货币"},
-        {Edit1, "金额"},                       {WebBrowser2->Widget(), "换算结果"},
-        {edt1, "快速定位源货币"},              {edt2, "快速定位目标货币"},
+        {WebBrowser1->Widget(), "网页"},
+        {DateTimePicker1, "查询日期"},
+        {ListBox1, "源货币"},
+        {ListBox2, "目标货币"},
+        {Edit1, "金额"},
+        {WebBrowser2->Widget(), "换算结果"},
+        {edt1, "快速定位源货币"},
+        {edt2, "快速定位目标货币"},
     };
-    for (const auto& [widget, name] : spokenNames) widget->setAccessibleName(QString::fromUtf8(name));
+    for (const auto& [widget, name] : spokenNames)
+        widget->setAccessibleName(QString::fromUtf8(name));
     Label1->setBuddy(Edit1);
     lbl1->setBuddy(edt1);
     lbl2->setBuddy(edt2);
@@ -258,6 +279,10 @@ void Tformmain::ConnectConversion(QPushButton* button, void (Tformmain::*handler
         }
     });
 }
+
+void Tformmain::AttachCalculator(TForm1* form) { Form1 = form; }
+
+QMdiSubWindow* Tformmain::CalculatorFrame() const { return calculatorFrame_; }
 
 void Tformmain::ShowCentred() {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {

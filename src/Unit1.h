@@ -8,10 +8,7 @@
 
 #include "forex/Settings.h"
 #include "platform/BrowserPane.h"
-#include "forex/HttpClient.h"
-#include "Unit4.h"
 
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <QWidget>
 
@@ -23,10 +20,14 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-
+class QMdiSubWindow;
 class QPushButton;
 class QToolButton;
+class TForm1;
 
+namespace forex {
+class HttpClient;
+}
 
 class Tformmain : public QWidget {
     Q_OBJECT
@@ -38,8 +39,8 @@ public:
     ~Tformmain() override;
 
     // The calculator window of the run, created after this window.
-    void AttachCalculator(TForm1* form) { Form1 = form; }
-    QMdiSubWindow* CalculatorFrame() const { return calculatorFrame_; }
+    void AttachCalculator(TForm1* form);
+    QMdiSubWindow* CalculatorFrame() const;
 
     // Centres the window on the desktop and shows it.
     void ShowCentred();
