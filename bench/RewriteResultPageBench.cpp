@@ -78,8 +78,8 @@ std::string LongSpanPage(std::size_t bytes) {
 
 std::string TwoLongSpansPage(std::size_t bytes) {
     const std::string filler = Filler(bytes / 32 * 5);
-    return PageOfSize(bytes, Grown(Grown(SampleParts().table, kGreyCellStart, filler),
-                                   kScriptLinkStart, filler));
+    return PageOfSize(
+        bytes, Grown(Grown(SampleParts().table, kGreyCellStart, filler), kScriptLinkStart, filler));
 }
 
 std::string BlockLongSpanPage(std::size_t bytes) {
@@ -106,11 +106,21 @@ std::size_t MiB(const benchmark::State& state) { return std::size_t(state.range(
 void BM_RewriteSamplePage(benchmark::State& state) { Rewrite(state, SamplePage()); }
 void BM_RewritePageOfMiB(benchmark::State& state) { Rewrite(state, PageOfSize(MiB(state))); }
 void BM_RewriteLongSpan(benchmark::State& state) { Rewrite(state, LongSpanPage(MiB(state))); }
-void BM_RewriteTwoLongSpans(benchmark::State& state) { Rewrite(state, TwoLongSpansPage(MiB(state))); }
-void BM_RewriteBlockLongSpan(benchmark::State& state) { Rewrite(state, BlockLongSpanPage(MiB(state))); }
+void BM_RewriteTwoLongSpans(benchmark::State& state) {
+    Rewrite(state, TwoLongSpansPage(MiB(state)));
+}
+void BM_RewriteBlockLongSpan(benchmark::State& state) {
+    Rewrite(state, BlockLongSpanPage(MiB(state)));
+}
 
 BENCHMARK(BM_RewriteSamplePage);
-BENCHMARK(BM_RewritePageOfMiB)->Arg(1)->Arg(4)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RewritePageOfMiB)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->Arg(32)
+    ->Arg(64)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RewriteLongSpan)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RewriteTwoLongSpans)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RewriteBlockLongSpan)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);

@@ -119,7 +119,8 @@ public:
             out_.append(To());
             copied = at + length;
         };
-        const std::size_t decided = byAnchor_ ? DecideByAnchor(live, end, cut) : Decide(live, 0, end, cut);
+        const std::size_t decided =
+            byAnchor_ ? DecideByAnchor(live, end, cut) : Decide(live, 0, end, cut);
         passed_ += decided;
         if (copied == 0) return live.substr(0, decided);  // nothing cut: passed on as it came
         out_.append(live, copied, decided - copied);
@@ -127,7 +128,9 @@ public:
     }
 
 private:
-    std::string_view From() const { return rewrite_.kind == Rewrite::Replace ? rewrite_.first : span_; }
+    std::string_view From() const {
+        return rewrite_.kind == Rewrite::Replace ? rewrite_.first : span_;
+    }
     std::string_view To() const { return rewrite_.kind == Rewrite::Replace ? rewrite_.second : ""; }
 
     // Finds the copies of the pattern in `live` from `from` on, hands each to
@@ -233,7 +236,9 @@ RewriteChain::RewriteChain(std::span<const Rewrite> rewrites)
 
 RewriteChain::~RewriteChain() = default;
 
-void RewriteChain::Take(std::string_view piece, bool end, std::string& out) { Feed(0, piece, end, out); }
+void RewriteChain::Take(std::string_view piece, bool end, std::string& out) {
+    Feed(0, piece, end, out);
+}
 
 void RewriteChain::Feed(std::size_t step, std::string_view piece, bool end, std::string& out) {
     if (step == steps_.size()) {

@@ -52,7 +52,7 @@ public:
     // A presenter that only looks at each box: the box is closed with its
     // default button.
     template <class Look>
-        requires std::is_void_v<std::invoke_result_t<Look&, const MessageBoxRequest&>>
+    requires std::is_void_v<std::invoke_result_t<Look&, const MessageBoxRequest&>>
     explicit ScopedMessageBoxPresenter(Look look)
         : ScopedMessageBoxPresenter(MessageBoxPresenter([look](const MessageBoxRequest& r) mutable {
               look(r);

@@ -43,7 +43,9 @@ void DropHarmlessLines(QtMsgType type, const QMessageLogContext& context, const 
 }
 
 struct ScopedQuiet {
-    explicit ScopedQuiet(const char* rules) { QLoggingCategory::setFilterRules(QString::fromLatin1(rules)); }
+    explicit ScopedQuiet(const char* rules) {
+        QLoggingCategory::setFilterRules(QString::fromLatin1(rules));
+    }
     ~ScopedQuiet() { QLoggingCategory::setFilterRules({}); }
 };
 
@@ -52,7 +54,8 @@ struct ScopedQuiet {
 // started from here (the desktop's browser for a link) do not inherit it.
 class ScopedSetting {
 public:
-    ScopedSetting(const char* name, const char* value) : name_(name), own_(!qEnvironmentVariableIsSet(name)) {
+    ScopedSetting(const char* name, const char* value)
+        : name_(name), own_(!qEnvironmentVariableIsSet(name)) {
         if (own_) qputenv(name_, value);
     }
     ~ScopedSetting() {

@@ -48,7 +48,8 @@ QString NamedAddress(const QUrl& url) {
 // returned, and the address is opened only on yes. Files and scripts are
 // never handed on.
 void OfferToDesktop(const QUrl& url, QWidget* pane) {
-    if (url.scheme() == QLatin1String("file") || url.scheme() == QLatin1String("javascript")) return;
+    if (url.scheme() == QLatin1String("file") || url.scheme() == QLatin1String("javascript"))
+        return;
     const QPointer<QWidget> owner = pane->window();
     QMetaObject::invokeMethod(
         qApp,
@@ -136,10 +137,11 @@ qint64 NowMs() {
 
 QString OwnPage(const QString& title, const QString& body) {
     // Chinese, so that the CJK font draws the Chinese forms of its glyphs.
-    return QStringLiteral("<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
-                          "<title>%1</title></head>"
-                          "<body style=\"font-family:sans-serif;margin:32px;color:#333\">"
-                          "<h3>%1</h3>%2</body></html>")
+    return QStringLiteral(
+               "<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
+               "<title>%1</title></head>"
+               "<body style=\"font-family:sans-serif;margin:32px;color:#333\">"
+               "<h3>%1</h3>%2</body></html>")
         .arg(title, body);
 }
 

@@ -70,12 +70,14 @@ TEST(RemoveSpan, ScalesToLongRepetitiveTexts) {
         for (std::size_t i = 0; i < n; ++i) out += "<td x";
         return out;
     };
-    EXPECT_EQ(forex::RemoveSpan(times(100000) + "z </td>" + times(2000000) + "z", "<td x", " </td>"),
-              " </td>" + times(1900000));
+    EXPECT_EQ(
+        forex::RemoveSpan(times(100000) + "z </td>" + times(2000000) + "z", "<td x", " </td>"),
+        " </td>" + times(1900000));
 }
 
 // The rewrites as they are defined, one plain search after another.
-std::string PlainReplaceAll(const std::string& text, const std::string& from, const std::string& to) {
+std::string PlainReplaceAll(const std::string& text, const std::string& from,
+                            const std::string& to) {
     if (from.empty()) return text;
     std::string out;
     std::size_t at = 0;
@@ -84,7 +86,8 @@ std::string PlainReplaceAll(const std::string& text, const std::string& from, co
     return out + text.substr(at);
 }
 
-std::string PlainRemoveSpan(const std::string& text, const std::string& start, const std::string& end) {
+std::string PlainRemoveSpan(const std::string& text, const std::string& start,
+                            const std::string& end) {
     if (start.empty() || end.empty()) return text;
     const std::size_t s = text.find(start);
     if (s == std::string::npos) return text;
@@ -146,9 +149,9 @@ TEST(RewriteInTurn, AgreesWithTheRewritesOneAfterAnother) {
                                  std::size_t(1000), block, text.size()}) {
             std::string out = "stale";
             forex::RewriteInTurn(text, chain, out, size);
-            EXPECT_TRUE(out == expected) << "text of " << text.size() << " bytes starting "
-                                         << testing::PrintToString(text.substr(0, 40)) << ", block "
-                                         << size;
+            EXPECT_TRUE(out == expected)
+                << "text of " << text.size() << " bytes starting "
+                << testing::PrintToString(text.substr(0, 40)) << ", block " << size;
         }
     }
 }

@@ -209,12 +209,15 @@ TEST(CurlHttpClient, GivesUpARequestWhenItsStopFlagIsSet) {
     platform::CurlHttpClient client;
     forex::StopFlag stop{false};
     std::thread stopper([&] {
-        while (server.Requests().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        while (server.Requests().empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         stop = true;
     });
-    EXPECT_EQ(ErrorOf<forex::HttpError>([&] { client.Get(server.Url(kPath), &stop); }), "换算已中止");
+    EXPECT_EQ(ErrorOf<forex::HttpError>([&] { client.Get(server.Url(kPath), &stop); }),
+              "换算已中止");
     stopper.join();
-    EXPECT_EQ(ErrorOf<forex::HttpError>([&] { client.Get(server.Url(kPath), &stop); }), "换算已中止");
+    EXPECT_EQ(ErrorOf<forex::HttpError>([&] { client.Get(server.Url(kPath), &stop); }),
+              "换算已中止");
     EXPECT_EQ(server.Connections(), 1);
 }
 

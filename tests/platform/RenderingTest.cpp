@@ -45,21 +45,22 @@ int ReportStart(int argc, char** argv) {
     w.ShowCentred();
     const bool up = QTest::qWaitForWindowExposed(&w, 30000);
     auto* deferred = dynamic_cast<platform::DeferredPane*>(w.WebBrowser1);
-    const bool shown = up && QTest::qWaitFor(
-                                 [&] {
-                                     auto* pane = deferred ? dynamic_cast<platform::WebEnginePane*>(
-                                                                 deferred->Pane())
-                                                           : nullptr;
-                                     return pane && pane->title().contains(QString::fromUtf8("无法打开网页"));
-                                 },
-                                 30000);
+    const bool shown =
+        up && QTest::qWaitFor(
+                  [&] {
+                      auto* pane = deferred
+                                       ? dynamic_cast<platform::WebEnginePane*>(deferred->Pane())
+                                       : nullptr;
+                      return pane && pane->title().contains(QString::fromUtf8("无法打开网页"));
+                  },
+                  30000);
     QStringList drivers;
     QFile maps("/proc/self/maps");
     if (maps.open(QIODevice::ReadOnly)) {
         for (const QByteArray& line : maps.readAll().split('\n')) {
             const QByteArray file = line.mid(line.lastIndexOf(' ') + 1);
-            if ((file.contains("/dri/") || file.contains("libLLVM") || file.contains("libEGL_mesa") ||
-                 file.contains("libGLX_mesa")) &&
+            if ((file.contains("/dri/") || file.contains("libLLVM") ||
+                 file.contains("libEGL_mesa") || file.contains("libGLX_mesa")) &&
                 !drivers.contains(QString::fromUtf8(file)))
                 drivers << QString::fromUtf8(file);
         }
@@ -91,7 +92,8 @@ int ReportRendering(int argc, char** argv) {
         view.setHtml("<body style='margin:0;background:#0000ff'></body>");
         view.show();
         drawn = QTest::qWaitFor(
-                    [&] { return view.grab().toImage().pixelColor(100, 50) == QColor(Qt::blue); }, 30000)
+                    [&] { return view.grab().toImage().pixelColor(100, 50) == QColor(Qt::blue); },
+                    30000)
                     ? "drawn"
                     : "blank";
     }
@@ -116,10 +118,15 @@ private slots:
         QTest::addColumn<QString>("xcbOpenGl");
         QTest::addColumn<bool>("sandboxSwitch");
         QTest::addColumn<QString>("chosen");
-        QTest::newRow("no choice") << "" << "" << true << "software - - drawn";
-        QTest::newRow("own X11 OpenGL setting") << "" << "glx" << true << "software glx - drawn";
-        QTest::newRow("own Qt Quick backend") << "rhi" << "" << true << "other - - -";
-        if (geteuid() == 0) QTest::newRow("root, no switch") << "" << "" << false << "software - - drawn";
+        QTest::newRow("no choice") << ""
+                                   << "" << true << "software - - drawn";
+        QTest::newRow("own X11 OpenGL setting") << ""
+                                                << "glx" << true << "software glx - drawn";
+        QTest::newRow("own Qt Quick backend") << "rhi"
+                                              << "" << true << "other - - -";
+        if (geteuid() == 0)
+            QTest::newRow("root, no switch") << ""
+                                             << "" << false << "software - - drawn";
     }
 
     void drawingFollowsTheUsersChoice() {
@@ -148,9 +155,12 @@ private slots:
         QTest::addColumn<QString>("report");
         // Xvfb runs no window manager to draw a frame; on Wayland Qt draws it,
         // and the offscreen platform makes one up.
-        QTest::newRow("offscreen") << "offscreen" << "offscreen shown no-driver framed";
-        QTest::newRow("X11 (Xvfb)") << "xcb" << "xcb shown no-driver frameless";
-        QTest::newRow("Wayland (weston)") << "wayland" << "wayland shown driver framed";
+        QTest::newRow("offscreen") << "offscreen"
+                                   << "offscreen shown no-driver framed";
+        QTest::newRow("X11 (Xvfb)") << "xcb"
+                                    << "xcb shown no-driver frameless";
+        QTest::newRow("Wayland (weston)") << "wayland"
+                                          << "wayland shown driver framed";
     }
 
     void theProgramComesUpQuietAndLean() {
@@ -158,10 +168,12 @@ private slots:
         QFETCH(QString, report);
         QTemporaryDir runtime;  // the session's private folder, as a desktop gives one
         QVERIFY(runtime.isValid());
-        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(runtime.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"QT_QUICK_BACKEND", "QT_XCB_GL_INTEGRATION", "DISPLAY", "WAYLAND_DISPLAY",
-                                 "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "QT_LOGGING_RULES"})
+        for (const char* name :
+             {"QT_QUICK_BACKEND", "QT_XCB_GL_INTEGRATION", "DISPLAY", "WAYLAND_DISPLAY",
+              "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "QT_LOGGING_RULES"})
             env.remove(name);
         env.insert("XDG_RUNTIME_DIR", runtime.path());
         // Built with the sanitizers, the leak check would report the window
@@ -176,7 +188,8 @@ private slots:
         QProcess compositor;
         if (platform == "xcb") {
             const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
-            if (xvfbRun.isEmpty()) QSKIP("xvfb-run is not installed (the test command installs it)");
+            if (xvfbRun.isEmpty())
+                QSKIP("xvfb-run is not installed (the test command installs it)");
             arguments.prepend(program);
             arguments.prepend("-a");
             program = xvfbRun;

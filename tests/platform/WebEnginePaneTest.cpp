@@ -15,8 +15,8 @@
 
 #include <algorithm>
 #include <functional>
-#include <utility>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -41,7 +41,8 @@ class Desktop : public QObject {
     Q_OBJECT
 public:
     explicit Desktop(QStringList schemes) : schemes_(std::move(schemes)) {
-        for (const QString& scheme : schemes_) QDesktopServices::setUrlHandler(scheme, this, "openUrl");
+        for (const QString& scheme : schemes_)
+            QDesktopServices::setUrlHandler(scheme, this, "openUrl");
     }
     ~Desktop() override {
         for (const QString& scheme : schemes_) QDesktopServices::unsetUrlHandler(scheme);
@@ -56,8 +57,9 @@ private:
 
 // A link over the whole of a pane of 400 by 300, or over a band of it.
 QString Link(const QString& href, const QString& more = {}, int top = 0, int height = 300) {
-    return QString("<a href=\"%1\"%2 style=\"position:absolute;left:0;top:%3px;width:400px;"
-                   "height:%4px\">link</a>")
+    return QString(
+               "<a href=\"%1\"%2 style=\"position:absolute;left:0;top:%3px;width:400px;"
+               "height:%4px\">link</a>")
         .arg(href.toHtmlEscaped(), more.isEmpty() ? more : " " + more)
         .arg(top)
         .arg(height);
@@ -75,7 +77,9 @@ bool ClickUntil(platform::WebEnginePane& pane, QPoint at, const std::function<bo
 // A clicked link takes the focus, whatever the click then does.
 std::function<bool()> LinkFocused(platform::WebEnginePane& pane, const QString& href) {
     return [&pane, href] {
-        return Evaluate(pane, "document.activeElement ? document.activeElement.getAttribute('href') : ''") ==
+        return Evaluate(
+                   pane,
+                   "document.activeElement ? document.activeElement.getAttribute('href') : ''") ==
                href;
     };
 }
@@ -336,7 +340,8 @@ private slots:
         }
         for (const char* path : {"/followed", "/new-window"}) {
             const QString address = QString::fromStdString(server.Url(path));
-            pane.SetBodyHtml(Link(address, path == std::string("/new-window") ? "target=\"_blank\"" : ""));
+            pane.SetBodyHtml(
+                Link(address, path == std::string("/new-window") ? "target=\"_blank\"" : ""));
             QVERIFY(written.wait(kLoadTimeoutMs));
             QVERIFY(ClickUntil(pane, {40, 30}, [&] { return pane.url() == QUrl(address); }));
             pane.Navigate("about:blank");
@@ -358,11 +363,11 @@ private slots:
                 return r.buttons.testFlag(answer) ? answer : r.defaultButton;
             });
         RawHttpServer server;
-        server.SetDefaultReply(RawHttpServer::Ok(
-            (Link("mailto:mirelko@example.com", "", 0, 100) +
-             Link("mailto:other@example.com", "target=_blank", 100, 100) +
-             Link("file:///etc/passwd", "", 200, 100))
-                .toStdString()));
+        server.SetDefaultReply(
+            RawHttpServer::Ok((Link("mailto:mirelko@example.com", "", 0, 100) +
+                               Link("mailto:other@example.com", "target=_blank", 100, 100) +
+                               Link("file:///etc/passwd", "", 200, 100))
+                                  .toStdString()));
         platform::WebEnginePane pane(platform::PaneRole::Main, nullptr);
         pane.resize(400, 300);
         pane.show();

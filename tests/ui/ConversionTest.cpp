@@ -8,9 +8,9 @@
 #include "platform/ErrorBox.h"
 #include "platform/WaitWhile.h"
 #include "platform/WebEnginePane.h"
+#include "support/ErrorBoxes.h"
 #include "support/FailingCodePage.h"
 #include "support/FakeRun.h"
-#include "support/ErrorBoxes.h"
 #include "support/PaneScript.h"
 #include "support/QtTestMain.h"
 #include "support/RawHttpServer.h"
@@ -358,7 +358,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         auto* result = dynamic_cast<platform::WebEnginePane*>(deferred->Pane());
         QVERIFY(result);
-        QCOMPARE(result->accessibleName(), QString::fromUtf8("换算结果"));  // named as its place was
+        QCOMPARE(result->accessibleName(),
+                 QString::fromUtf8("换算结果"));  // named as its place was
         QTRY_COMPARE_WITH_TIMEOUT(result->url(), QUrl("about:blank"), 30000);  // the start-up navigation
 
         // What the engine makes of the expected fragment, as a reference.

@@ -366,7 +366,8 @@ private slots:
 
     void aScreenReaderFindsNoUnnamedControl() {
         FakeRun fake(TestSettings());
-        for (QWidget* window : {static_cast<QWidget*>(&fake.w), static_cast<QWidget*>(fake.run.CalculatorWindow())}) {
+        for (QWidget* window :
+             {static_cast<QWidget*>(&fake.w), static_cast<QWidget*>(fake.run.CalculatorWindow())}) {
             for (QWidget* widget : window->findChildren<QWidget*>()) {
                 const bool reachable = (widget->focusPolicy() & Qt::TabFocus) ||
                                        qobject_cast<QAbstractButton*>(widget) ||
@@ -375,7 +376,8 @@ private slots:
                 QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(widget);
                 QVERIFY(spoken);
                 QVERIFY2(!spoken->text(QAccessible::Name).trimmed().isEmpty(),
-                         qPrintable(widget->metaObject()->className() + QString(" ") + widget->objectName()));
+                         qPrintable(widget->metaObject()->className() + QString(" ") +
+                                    widget->objectName()));
             }
         }
     }
