@@ -3,6 +3,7 @@
 // the text whole when the markers are not found; ReplaceAll agrees with a
 // plain left-to-right scan; and a streamed chain of rewrites agrees with the
 // same rewrites one after another.
+#include "forex/Rewrite.h"
 #include "forex/TextSpan.h"
 
 #include <cstdint>

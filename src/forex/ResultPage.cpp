@@ -1,6 +1,7 @@
 #include "forex/ResultPage.h"
 
 #include "forex/TextCodec.h"
+#include "forex/Rewrite.h"
 #include "forex/TextSpan.h"
 
 #include <algorithm>

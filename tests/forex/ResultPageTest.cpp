@@ -1,4 +1,5 @@
 #include "forex/ResultPage.h"
+#include "forex/Rewrite.h"
 #include "forex/TextCodec.h"
 #include "forex/TextSpan.h"
 
