@@ -7,7 +7,7 @@
 #include "Unit1.h"
 #include "platform/CurlHttpClient.h"
 #include "platform/DeferredPane.h"
-#include "platform/Rendering.h"
+#include "platform/Application.h"
 #include "platform/WebEnginePane.h"
 #include "support/RawHttpServer.h"
 #include "support/TestData.h"

@@ -4,9 +4,8 @@
 #include "Unit1.h"
 #include "forex/Settings.h"
 #include "platform/CurlHttpClient.h"
-#include "platform/ErrorBox.h"
 #include "platform/QtTranslations.h"
-#include "platform/Rendering.h"
+#include "platform/Application.h"
 #include "platform/WebEnginePane.h"
 
 #include <QApplication>

@@ -1,5 +1,7 @@
 #include "platform/ErrorBox.h"
 
+#include "platform/Application.h"
+
 #include <QApplication>
 #include <QMessageBox>
 

@@ -19,8 +19,6 @@ class QWidget;
 
 namespace platform {
 
-inline constexpr const char* kApplicationTitle = "Quorvane";
-
 // The text the box shows: the message, with "." appended when the message is
 // not empty and its last character sorts after "." (nothing follows ".", "!",
 // "-" or a blank).

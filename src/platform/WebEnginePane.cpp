@@ -2,7 +2,7 @@
 
 #include "platform/DeferredPane.h"
 #include "platform/ErrorBox.h"
-#include "platform/Rendering.h"
+#include "platform/Application.h"
 
 #include <QApplication>
 #include <QDesktopServices>

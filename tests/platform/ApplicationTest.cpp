@@ -8,7 +8,7 @@
 #include "Unit1.h"
 #include "platform/CurlHttpClient.h"
 #include "platform/DeferredPane.h"
-#include "platform/Rendering.h"
+#include "platform/Application.h"
 #include "platform/WebEnginePane.h"
 
 #include <QDir>
@@ -105,7 +105,7 @@ int ReportRendering(int argc, char** argv) {
 
 }  // namespace
 
-class RenderingTest : public QObject {
+class ApplicationTest : public QObject {
     Q_OBJECT
 private slots:
     // Each row in a child that starts as the program would from that
@@ -229,7 +229,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], kReportArgument) == 0) return ReportRendering(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], kStartArgument) == 0) return ReportStart(argc, argv);
     const auto app = platform::MakeApplication(argc, argv);
-    RenderingTest test;
+    ApplicationTest test;
     return QTest::qExec(&test, argc, argv);
 }
-#include "RenderingTest.moc"
+#include "ApplicationTest.moc"

@@ -14,6 +14,10 @@
 
 namespace platform {
 
+// The application's title: the error box's title, and the name the desktop
+// knows the program by.
+inline constexpr const char* kApplicationTitle = "Quorvane";
+
 // Makes the application object with the drawing chosen above. argc must
 // outlive the application (main's own argc and argv do).
 // The web engine's sandbox is off as root, or when QTWEBENGINE_DISABLE_SANDBOX

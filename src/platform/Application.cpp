@@ -1,4 +1,4 @@
-#include "platform/Rendering.h"
+#include "platform/Application.h"
 
 #include <QLoggingCategory>
 #include <QQuickWindow>
