@@ -59,7 +59,7 @@ void CalculatorEngine::ShowErrorBox(const std::string& message) {
     if (errorBox_) errorBox_(message);
 }
 
-void CalculatorEngine::EnterDigit(int number) {
+void CalculatorEngine::EnterKey(char key) {
     CalculatorState& s = state_;
     if (s.ResultShown) {
         clearKey_();
@@ -67,21 +67,18 @@ void CalculatorEngine::EnterDigit(int number) {
     }
     const bool first = s.PendingOp == Operation::None;
     std::string& entry = first ? s.FirstEntry : s.SecondEntry;
-    if (number == 10)
-        entry += '.';  // the point key types "." whatever the locale's separator
-    else
-        entry += char('0' + number);
+    entry += key;
     s.CurrentValue = ParseNumber(entry);
     if (first) s.SecondOperand = s.CurrentValue;
     ShowValue();
-    if (number != 10) s.SecondEntryActive = !first;
+    if (key != kPointKey) s.SecondEntryActive = !first;
 }
 
-void CalculatorEngine::PressDigit(int digit) { EnterDigit(digit); }
+void CalculatorEngine::PressDigit(int digit) { EnterKey(char('0' + digit)); }
 
 void CalculatorEngine::PressPoint() {
     if (state_.PointEntered) return;
-    EnterDigit(10);
+    EnterKey(kPointKey);
     state_.PointEntered = true;
 }
 

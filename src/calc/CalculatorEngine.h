@@ -55,15 +55,22 @@ public:
     void PressCos();
     void PressTan();
 
-    // Shared steps.
+    // Shows the current value again, as a click on the window's surface does.
     void ShowValue();
-    void EnterDigit(int number);  // 0 to 9, or 10 for the point
+
+private:
+    // The point key types "." whatever the locale's separator.
+    static constexpr char kPointKey = '.';
+
+    // Types a digit ('0' to '9') or the point into the entry being typed.
+    void EnterKey(char key);
+    // Stores a one-operand key's result as the new first operand.
     void CommitUnaryResult();
     void ShowErrorBox(const std::string& message);
+    // The number texts in the locale's separator.
     std::string FormatNumber(double value) const;
     double ParseNumber(const std::string& text) const;
 
-private:
     // Runs the refusal test of a one-operand key, then stores its result.
     template <class Refusal, class Compute>
     void UnaryKey(Refusal refusal, Compute compute);

@@ -1,7 +1,15 @@
 // Runs a blocking call on a worker thread while the user-interface thread
 // waits in a local event loop that takes no user input: the windows keep
 // repainting under a wait cursor, keys and clicks stay queued until the
-// call is over, and no other handler starts meanwhile.
+// call is over, and no handler of a key or click starts meanwhile.
+//
+// Everything else the loop still delivers, and the caller must expect it:
+// requests to close a window (the window manager's close box, the desktop
+// session ending), timers, queued calls (an error box a pane has put off),
+// and the panes' own signals (a page loaded, a render process ended). That is
+// why the main window keeps `converting_` (a handler can see that a
+// conversion is under way) and `closeAsked_` (a close that comes during one
+// is carried out after it).
 //
 // The application quitting (QCoreApplication::exit or quit, as when the
 // desktop session ends) ends the wait at once: the work's stop flag is set,
