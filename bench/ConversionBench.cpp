@@ -8,7 +8,8 @@
 #include "platform/CurlHttpClient.h"
 #include "platform/DeferredPane.h"
 #include "platform/Application.h"
-#include "platform/WebEnginePane.h"
+#include "platform/PaneFactory.h"
+#include "platform/ResultPane.h"
 #include "support/RawHttpServer.h"
 #include "support/TestData.h"
 
@@ -48,17 +49,17 @@ int main(int argc, char** argv) {
     settings.MakerWebHost = "127.0.0.1:9";
     settings.ConverterHost = server.HostAndPort();
     // The panes and the client as the program makes them.
-    Startup windows(settings, &platform::WebEnginePane::Make,
+    Startup windows(settings, &platform::MakePane,
                     std::make_unique<platform::CurlHttpClient>());
     Tformmain& w = *windows.MainWindow();
     w.ShowCentred();
     w.SpeedButton3Click();
     if (!QTest::qWaitForWindowExposed(&w)) return 1;
-    auto* result = dynamic_cast<platform::WebEnginePane*>(
+    auto* result = dynamic_cast<platform::ResultPane*>(
         static_cast<platform::DeferredPane*>(w.WebBrowser2)->Pane());
     if (!result) return 1;
 
-    QSignalSpy written(result, &platform::WebEnginePane::bodyWritten);
+    QSignalSpy written(result, &platform::ResultPane::bodyWritten);
     std::vector<double> window;
     for (int i = 0; i <= runs; ++i) {
         const auto start = Clock::now();

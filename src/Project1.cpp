@@ -6,7 +6,7 @@
 #include "platform/CurlHttpClient.h"
 #include "platform/QtTranslations.h"
 #include "platform/Application.h"
-#include "platform/WebEnginePane.h"
+#include "platform/PaneFactory.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/quorvane.png")));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
-    Startup windows(forex::BuiltInSettings(), &platform::WebEnginePane::Make,
+    Startup windows(forex::BuiltInSettings(), &platform::MakePane,
                     std::make_unique<platform::CurlHttpClient>());
     windows.MainWindow()->ShowCentred();
     return QApplication::exec();

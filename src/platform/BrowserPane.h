@@ -1,6 +1,6 @@
 // A browser pane as the windows use it: a widget to place, a navigation that
 // returns at once, and a write of the current document's body.
-// The real pane is WebEnginePane; window tests use recording fakes.
+// The real panes are MainPane and ResultPane; window tests use recording fakes.
 #pragma once
 
 #include <QString>

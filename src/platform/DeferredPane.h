@@ -1,8 +1,8 @@
 // A browser pane that comes into being when it is first shown, or just after
 // the window first shows it on screen. Until then it is an empty white widget
 // in the pane's place: navigations are kept in order and only the last body
-// write is kept, and all of it is carried out on the real pane once it
-// exists.
+// write is kept, and all of it is handed to the real pane once it exists
+// (which keeps the body from then on).
 //
 // The result pane sits on the converter panel, hidden at start, so the
 // program pays for its page and render process only when the user opens the

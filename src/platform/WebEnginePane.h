@@ -1,24 +1,12 @@
-// The real browser pane, a QWebEngineView.
+// What the program's two browser panes share, over a QWebEngineView: the web
+// engine started before the first page, Chromium's English error pages off,
+// the address check of Navigate, the count of render-process ends that makes
+// a pane stop trying, the rule for addresses that leave the program, and the
+// write of a body by a script of ours in an isolated world.
 //
-// The main pane shows a short Chinese page of its own when an address cannot
-// be loaded, and another when its page stops unexpectedly. The result pane
-// runs no page scripts at all: its body is written by a script of ours in an
-// isolated world, with the markup passed as a JSON string, so markup that came
-// from the network never runs code. It leaves its document only when the user
-// clicks a link: refreshes, redirects and frames asked for by the markup are
-// refused.
-//
-// A write that comes while no document is ready is held (only the last one)
-// and applied when the load ends, however it ends. When the render process
-// ends, the result pane makes a fresh document and writes its last body again.
-//
-// Addresses leave the program only on a user's click. The result pane follows
-// a clicked web address (http, https) inside itself, a new window's too, and
-// refuses every other. In the main pane a clicked web address that asks for a
-// new window goes to the desktop's web browser; a clicked address of any
-// other scheme (mail, a messenger) is offered to the desktop after the user
-// has said yes to a question naming it; file: and javascript: addresses are
-// never handed on.
+// The two panes are MainPane (pages of the web, with pages of its own for
+// failures) and ResultPane (a document written by the program); MakePane
+// (PaneFactory.h) decides when each comes into being.
 #pragma once
 
 #include "platform/BrowserPane.h"
@@ -26,67 +14,76 @@
 #include <QUrl>
 #include <QWebEngineView>
 
+#include <chrono>
 #include <deque>
-#include <memory>
-#include <optional>
+#include <functional>
 
 class QWebEngineLoadingInfo;
 class QWebEngineNewWindowRequest;
+class QWebEnginePage;
 
 namespace platform {
 
-class WebEnginePane final : public QWebEngineView, public BrowserPane {
+class WebEnginePane : public QWebEngineView, public BrowserPane {
     Q_OBJECT
 public:
-    WebEnginePane(PaneRole role, QWidget* parent);
     ~WebEnginePane() override;
 
     QWidget* Widget() override { return this; }
     void Navigate(const QString& address) override;
+    // Writes into the body of the document as it is now (a pane that holds
+    // writes for a document still loading says so).
     void SetBodyHtml(const QString& markup) override;
-
-    // The page shown in place of one that could not be opened.
-    static QString LoadFailurePage(const QString& address);
-    // The page shown when the page in the main pane stopped unexpectedly; the
-    // address is a link that opens it again.
-    static QString StoppedPage(const QString& address);
 
     // The address as the pane would load it; throws std::runtime_error for
     // one it refuses.
     static QUrl CheckedAddress(const QString& address);
 
-    // The factory the program entry hands to its windows. The result pane,
-    // hidden at start on the converter panel, is made when first shown; the
-    // main pane just after the window is first on screen.
-    static BrowserPane* Make(PaneRole role, QWidget* parent);
-
     // How often the render process may end within a minute before the pane
     // stops making new documents for it.
     static constexpr int kRenderEndsPerMinute = 3;
 
-signals:
-    // A body write has reached the live document.
-    void bodyWritten();
+    // The rule for addresses that leave the program. An address for a web
+    // browser; the desktop would hand any other scheme (file:, mailto:, a
+    // program's own) to something else.
+    static bool IsWebAddress(const QUrl& url);
+    // Addresses the engine shows inside the pane, without the network.
+    static bool StaysInPane(const QUrl& url);
+    // A clicked address for another program of the desktop (mail, an
+    // instant messenger): the user is asked first, after the engine's report
+    // has returned, and the address is opened only on yes. Files and scripts
+    // are never handed on.
+    void OfferToDesktop(const QUrl& url);
+
+protected:
+    // Starts the web engine, then takes `page` (made by the pane's own kind)
+    // as the pane's page and applies what both panes set.
+    WebEnginePane(QWidget* parent, const std::function<QWebEnginePage*(WebEnginePane*)>& makePage);
+
+    virtual void OnLoadingChanged(const QWebEngineLoadingInfo& info) = 0;
+    virtual void OnRenderProcessEnded() = 0;
+    virtual void OnNewWindowRequested(QWebEngineNewWindowRequest& request) = 0;
+
+    // Counts an end of the render process: true when it has ended too often
+    // within a minute, and the pane should wait for the user's next step
+    // rather than make another document; the count then starts afresh.
+    bool RenderEndedTooOften();
+    void ForgetRenderEnds() { renderEnds_.clear(); }
+
+    // The address last navigated to, as it was asked for.
+    const QString& Requested() const { return requested_; }
+
+    // Writes the markup into the body of the current document, and calls
+    // `done` with whether it got there (never when the pane is gone by then).
+    void WriteBody(const QString& markup, std::function<void(bool written)> done);
+
+    // The application's error box, shown after the engine's report has
+    // returned, not inside it.
+    static void TellLater(const char* message);
 
 private:
-    void OnLoadingChanged(const QWebEngineLoadingInfo& info);
-    void OnRenderProcessEnded();
-    void OnNewWindowRequested(QWebEngineNewWindowRequest& request);
-    void DocumentReady();
-    void LoadBlankDocument();
-    void WriteBody(const QString& markup);
-    QString NameOf(const QUrl& url) const;
-
-    const PaneRole role_;
-    bool documentReady_ = false;
-    QString requested_;          // the address last navigated to, as it was asked for
-    QUrl shownUrl_;              // the last address the pane showed, not one of our pages
-    std::optional<QString> pendingBody_;
-    std::optional<QString> lastBody_;  // written again into a fresh document
-    std::deque<qint64> renderEnds_;    // when the render process ended lately (ms)
-    bool gaveUp_ = false;              // ended too often: wait for the next write
-    // Callbacks from the page engine can come after the pane is gone.
-    std::shared_ptr<WebEnginePane*> self_ = std::make_shared<WebEnginePane*>(this);
+    std::deque<std::chrono::steady_clock::time_point> renderEnds_;  // lately
+    QString requested_;
 };
 
 }  // namespace platform

@@ -9,7 +9,8 @@
 #include "platform/CurlHttpClient.h"
 #include "platform/DeferredPane.h"
 #include "platform/Application.h"
-#include "platform/WebEnginePane.h"
+#include "platform/MainPane.h"
+#include "platform/PaneFactory.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,7 +40,7 @@ int ReportStart(int argc, char** argv) {
     const auto app = platform::MakeApplication(argc, argv);
     forex::Settings settings = forex::BuiltInSettings();
     settings.MakerWebHost = "127.0.0.1:9";  // nothing listens: the pane shows its own page
-    Startup windows(settings, &platform::WebEnginePane::Make,
+    Startup windows(settings, &platform::MakePane,
                     std::make_unique<platform::CurlHttpClient>());
     Tformmain& w = *windows.MainWindow();
     w.ShowCentred();
@@ -87,7 +88,7 @@ int ReportRendering(int argc, char** argv) {
     // offscreen platform the tests run on: no page is drawn then.
     QByteArray drawn = "-";
     if (software) {
-        platform::WebEnginePane view(platform::PaneRole::Main, nullptr);
+        platform::MainPane view(nullptr);
         view.resize(200, 100);
         view.setHtml("<body style='margin:0;background:#0000ff'></body>");
         view.show();
@@ -217,7 +218,7 @@ private slots:
     }
 
     void aPaneDrawsItsPage() {
-        platform::WebEnginePane view(platform::PaneRole::Main, nullptr);
+        platform::MainPane view(nullptr);
         view.resize(200, 100);
         view.setHtml("<body style='margin:0;background:#0000ff'></body>");
         view.show();

@@ -1,6 +1,7 @@
 // The real browser pane against pages served from loopback.
 #include "platform/ErrorBox.h"
-#include "platform/WebEnginePane.h"
+#include "platform/MainPane.h"
+#include "platform/ResultPane.h"
 #include "support/ErrorBoxes.h"
 #include "support/PaneScript.h"
 #include "support/RawHttpServer.h"
@@ -88,8 +89,8 @@ class WebEnginePaneTest : public QObject {
     Q_OBJECT
 private slots:
     void bodyWrittenBeforeTheStartDocumentLoadsIsApplied() {
-        platform::WebEnginePane pane(platform::PaneRole::Result, nullptr);
-        QSignalSpy written(&pane, &platform::WebEnginePane::bodyWritten);
+        platform::ResultPane pane(nullptr);
+        QSignalSpy written(&pane, &platform::ResultPane::bodyWritten);
         pane.Navigate("about:blank");
         pane.SetBodyHtml(QString::fromUtf8("<table><tr><td>100 人民币</td></tr></table>"));
         QVERIFY(written.wait(kLoadTimeoutMs));
@@ -101,12 +102,12 @@ private slots:
         RawHttpServer server;
         server.SetDefaultReply(
             RawHttpServer::Ok("<html><head><title>Start</title></head><body><p>old</p></body></html>"));
-        platform::WebEnginePane pane(platform::PaneRole::Result, nullptr);
+        platform::ResultPane pane(nullptr);
         QSignalSpy loads(&pane, &QWebEngineView::loadFinished);
         pane.Navigate(QString::fromStdString(server.Url("/start.html")));
         QVERIFY(WaitForLoad(loads));
 
-        QSignalSpy written(&pane, &platform::WebEnginePane::bodyWritten);
+        QSignalSpy written(&pane, &platform::ResultPane::bodyWritten);
         pane.SetBodyHtml("<b>first</b>");
         pane.SetBodyHtml("<i>second</i>");
         QTRY_COMPARE_WITH_TIMEOUT(written.count(), 2, kLoadTimeoutMs);
@@ -115,8 +116,8 @@ private slots:
     }
 
     void markupFromTheNetworkRunsNoScript() {
-        platform::WebEnginePane pane(platform::PaneRole::Result, nullptr);
-        QSignalSpy written(&pane, &platform::WebEnginePane::bodyWritten);
+        platform::ResultPane pane(nullptr);
+        QSignalSpy written(&pane, &platform::ResultPane::bodyWritten);
         pane.Navigate("about:blank");
         // Each vector, if it ran, would leave its own mark on the <html> element.
         const QString hostile =
@@ -143,7 +144,7 @@ private slots:
             closedPort = probe.serverPort();
         }
         const QString address = QString("http://127.0.0.1:%1/AD.HTML").arg(closedPort);
-        platform::WebEnginePane pane(platform::PaneRole::Main, nullptr);
+        platform::MainPane pane(nullptr);
         pane.Navigate(address);
         QTRY_VERIFY_WITH_TIMEOUT(
             Evaluate(pane, "document.body ? document.body.innerText : ''").contains("无法打开"),
@@ -159,7 +160,7 @@ private slots:
         missing.SetDefaultReply({"HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\n"
                                  "Content-Length: 26\r\n\r\n<p>the bank's own page</p>",
                                  true, false, {}});
-        platform::WebEnginePane pane(platform::PaneRole::Main, nullptr);
+        platform::MainPane pane(nullptr);
         pane.Navigate(QString::fromStdString(slow.Url("/slow")));
         QTRY_COMPARE_WITH_TIMEOUT(slow.Requests().size(), std::size_t(1), kLoadTimeoutMs);
         pane.Navigate(QString::fromStdString(missing.Url("/search")));
@@ -191,8 +192,8 @@ private slots:
             QVERIFY(probe.listen(QHostAddress::LocalHost));
             closedPort = probe.serverPort();
         }
-        platform::WebEnginePane pane(platform::PaneRole::Result, nullptr);
-        QSignalSpy written(&pane, &platform::WebEnginePane::bodyWritten);
+        platform::ResultPane pane(nullptr);
+        QSignalSpy written(&pane, &platform::ResultPane::bodyWritten);
         pane.Navigate(ending == "failed" ? QString("http://127.0.0.1:%1/").arg(closedPort)
                                          : QString::fromStdString(server.Url("/start")));
         pane.SetBodyHtml("<p>first</p>");
@@ -216,8 +217,8 @@ private slots:
 
     void resultPaneWritesItsLastBodyIntoAFreshDocumentWhenItsRendererEnds() {
         ErrorBoxes boxes;
-        platform::WebEnginePane pane(platform::PaneRole::Result, nullptr);
-        QSignalSpy written(&pane, &platform::WebEnginePane::bodyWritten);
+        platform::ResultPane pane(nullptr);
+        QSignalSpy written(&pane, &platform::ResultPane::bodyWritten);
         pane.Navigate("about:blank");
         pane.SetBodyHtml("<p>result</p>");
         QVERIFY(written.wait(kLoadTimeoutMs));
@@ -249,7 +250,7 @@ private slots:
         RawHttpServer server;
         server.SetDefaultReply(RawHttpServer::Ok("<p>the maker's page</p>"));
         const QString address = QString::fromStdString(server.Url("/AD.HTML"));
-        platform::WebEnginePane pane(platform::PaneRole::Main, nullptr);
+        platform::MainPane pane(nullptr);
         QSignalSpy loads(&pane, &QWebEngineView::loadFinished);
         pane.Navigate(address);
         QVERIFY(WaitForLoad(loads));
@@ -265,8 +266,8 @@ private slots:
     void resultPaneLoadsNothingItsMarkupAsksFor() {
         RawHttpServer server;
         server.SetDefaultReply(RawHttpServer::Ok("<p>elsewhere</p>"));
-        platform::WebEnginePane pane(platform::PaneRole::Result, nullptr);
-        QSignalSpy written(&pane, &platform::WebEnginePane::bodyWritten);
+        platform::ResultPane pane(nullptr);
+        QSignalSpy written(&pane, &platform::ResultPane::bodyWritten);
         pane.Navigate("about:blank");
         const auto url = [&](const char* path) { return QString::fromStdString(server.Url(path)); };
         const QString fragment =
@@ -292,7 +293,7 @@ private slots:
         server.SetDefaultReply(RawHttpServer::Ok(
             "<a target=_blank href=\"" + other + "\" style=\"display:block;width:200px;height:60px\">"
             "more</a><script>setTimeout(function(){window.open('" + other + "?unasked')},100)</script>"));
-        platform::WebEnginePane pane(platform::PaneRole::Main, nullptr);
+        platform::MainPane pane(nullptr);
         pane.resize(400, 300);
         pane.show();
         QVERIFY(QTest::qWaitForWindowExposed(&pane));
@@ -320,11 +321,11 @@ private slots:
         Desktop desktop({"http", "smb", "quorvane-test"});
         RawHttpServer server;
         server.SetDefaultReply(RawHttpServer::Ok("<p>followed</p>"));
-        platform::WebEnginePane pane(platform::PaneRole::Result, nullptr);
+        platform::ResultPane pane(nullptr);
         pane.resize(400, 300);
         pane.show();
         QVERIFY(QTest::qWaitForWindowExposed(&pane));
-        QSignalSpy written(&pane, &platform::WebEnginePane::bodyWritten);
+        QSignalSpy written(&pane, &platform::ResultPane::bodyWritten);
         pane.Navigate("about:blank");
         for (const auto& [href, more] : {std::pair<QString, QString>{"smb://127.0.0.1/share", ""},
                                          {"quorvane-test://x", ""},
@@ -368,7 +369,7 @@ private slots:
                                Link("mailto:other@example.com", "target=_blank", 100, 100) +
                                Link("file:///etc/passwd", "", 200, 100))
                                   .toStdString()));
-        platform::WebEnginePane pane(platform::PaneRole::Main, nullptr);
+        platform::MainPane pane(nullptr);
         pane.resize(400, 300);
         pane.show();
         QVERIFY(QTest::qWaitForWindowExposed(&pane));
@@ -399,7 +400,7 @@ private slots:
     }
 
     void refusesAnAddressThatIsNotOne() {
-        platform::WebEnginePane pane(platform::PaneRole::Main, nullptr);
+        platform::MainPane pane(nullptr);
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, pane.Navigate("http://exa mple.com/"));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, pane.Navigate(""));
     }

@@ -7,7 +7,9 @@
 #include "platform/DeferredPane.h"
 #include "platform/ErrorBox.h"
 #include "platform/WaitWhile.h"
-#include "platform/WebEnginePane.h"
+#include "platform/MainPane.h"
+#include "platform/PaneFactory.h"
+#include "platform/ResultPane.h"
 #include "support/ErrorBoxes.h"
 #include "support/FailingCodePage.h"
 #include "support/FakeRun.h"
@@ -348,7 +350,7 @@ private slots:
         ErrorBoxes boxes;
         // The panes and the client as the program makes them: the result
         // pane comes into being when the converter panel is first shown.
-        Startup run(SettingsFor(converter), &platform::WebEnginePane::Make,
+        Startup run(SettingsFor(converter), &platform::MakePane,
                     std::make_unique<platform::CurlHttpClient>());
         Tformmain& w = *run.MainWindow();
         w.ShowCentred();
@@ -356,22 +358,22 @@ private slots:
         QVERIFY(deferred && !deferred->Pane());
         w.SpeedButton3Click();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        auto* result = dynamic_cast<platform::WebEnginePane*>(deferred->Pane());
+        auto* result = dynamic_cast<platform::ResultPane*>(deferred->Pane());
         QVERIFY(result);
         QCOMPARE(result->accessibleName(),
                  QString::fromUtf8("换算结果"));  // named as its place was
         QTRY_COMPARE_WITH_TIMEOUT(result->url(), QUrl("about:blank"), 30000);  // the start-up navigation
 
         // What the engine makes of the expected fragment, as a reference.
-        platform::WebEnginePane reference(platform::PaneRole::Result, nullptr);
-        QSignalSpy referenceWritten(&reference, &platform::WebEnginePane::bodyWritten);
+        platform::ResultPane reference(nullptr);
+        QSignalSpy referenceWritten(&reference, &platform::ResultPane::bodyWritten);
         reference.Navigate("about:blank");
         reference.SetBodyHtml(Fragment());
         QVERIFY(referenceWritten.wait(30000));
         const QString expected = Evaluate(reference, "document.body.innerHTML");
         QVERIFY(expected.contains(QString::fromUtf8("Mirelko专用货币换算器")));
 
-        QSignalSpy written(result, &platform::WebEnginePane::bodyWritten);
+        QSignalSpy written(result, &platform::ResultPane::bodyWritten);
         QTest::mouseClick(w.Button2, Qt::LeftButton);
         QVERIFY(written.wait(30000));
         QCOMPARE(Evaluate(*result, "document.body.innerHTML"), expected);
@@ -393,18 +395,17 @@ private slots:
         converter.Queue(RawHttpServer::Ok(ConverterPage(converter)));
         converter.Queue(RawHttpServer::Ok(later));
         ErrorBoxes boxes;
-        platform::WebEnginePane* result = nullptr;
+        platform::ResultPane* result = nullptr;
         const platform::PaneFactory real = [&](platform::PaneRole role, QWidget* parent) -> platform::BrowserPane* {
-            auto* pane = new platform::WebEnginePane(role, parent);
-            if (role == platform::PaneRole::Result) result = pane;
-            return pane;
+            if (role == platform::PaneRole::Main) return new platform::MainPane(parent);
+            return result = new platform::ResultPane(parent);
         };
         Startup run(SettingsFor(converter), real, std::make_unique<platform::CurlHttpClient>());
         Tformmain& w = *run.MainWindow();
         w.ShowCentred();
         w.SpeedButton3Click();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QSignalSpy written(result, &platform::WebEnginePane::bodyWritten);
+        QSignalSpy written(result, &platform::ResultPane::bodyWritten);
         QTest::mouseClick(w.Button2, Qt::LeftButton);
         QVERIFY(written.wait(30000));
 

@@ -1,0 +1,139 @@
+#include "platform/ResultPane.h"
+
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+
+namespace platform {
+namespace {
+
+constexpr char kBlank[] = "about:blank";
+
+// The result pane's page: it loads what the program asks for, and follows
+// the user's clicks on links to the web; nothing the markup asks for on its
+// own (a refresh, a redirect, a frame, an object or an embed) loads anything.
+class ResultPage final : public QWebEnginePage {
+public:
+    explicit ResultPage(QObject* parent) : QWebEnginePage(parent) {
+        connect(this, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& i) {
+            if (i.status() != QWebEngineLoadingInfo::LoadStartedStatus) userNavigation_ = false;
+        });
+    }
+
+    // A link the user clicked to open in a window of its own opens here.
+    void Follow(const QUrl& url) {
+        userNavigation_ = true;
+        load(url);
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+        switch (type) {
+        case NavigationTypeTyped:  // the program's own loads
+            return true;
+        case NavigationTypeLinkClicked:
+            // With page scripts off, only the user clicks links.
+            userNavigation_ = isMainFrame && WebEnginePane::IsWebAddress(url);
+            return userNavigation_;
+        case NavigationTypeBackForward:
+            userNavigation_ = isMainFrame;
+            return isMainFrame;
+        case NavigationTypeRedirect:
+            // A server's redirect of the user's own navigation is followed;
+            // a refresh in the markup is refused.
+            return isMainFrame && userNavigation_;
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool userNavigation_ = false;
+};
+
+}  // namespace
+
+ResultPane::ResultPane(QWidget* parent)
+    : WebEnginePane(parent, [](WebEnginePane* pane) { return new ResultPage(pane); }) {
+    QWebEngineSettings* s = settings();
+    s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    s->setAttribute(QWebEngineSettings::AutoLoadImages, true);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    // Addresses for other programs go nowhere.
+    s->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+}
+
+void ResultPane::Navigate(const QString& address) {
+    WebEnginePane::Navigate(address);
+    documentReady_ = false;
+}
+
+void ResultPane::SetBodyHtml(const QString& markup) {
+    lastBody_ = markup;
+    bodyHeld_ = true;  // only the last write would show anyway
+    if (gaveUp_) {
+        // The render process ended too often; this write tries again.
+        gaveUp_ = false;
+        ForgetRenderEnds();
+        LoadBlankDocument();
+    } else if (documentReady_) {
+        WriteLastBody();
+    }
+}
+
+void ResultPane::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+        documentReady_ = false;
+    else
+        DocumentReady();  // succeeded, failed (an error document still has a body), stopped
+}
+
+void ResultPane::DocumentReady() {
+    documentReady_ = true;
+    if (bodyHeld_) WriteLastBody();
+}
+
+void ResultPane::LoadBlankDocument() {
+    documentReady_ = false;
+    load(QUrl(QString::fromLatin1(kBlank)));
+}
+
+void ResultPane::WriteLastBody() {
+    bodyHeld_ = false;
+    WriteBody(*lastBody_, [this](bool written) {
+        if (written) {
+            emit bodyWritten();
+            return;
+        }
+        // A render process that ended takes its scripts with it and the
+        // fresh document gets the body again; anything else is told.
+        if (page()->renderProcessPid() > 0 && documentReady_)
+            TellLater("换算结果没能写入结果窗格");
+    });
+}
+
+void ResultPane::OnRenderProcessEnded() {
+    documentReady_ = false;
+    if (RenderEndedTooOften()) {
+        // No loop of new documents: the pane waits for the next write, and
+        // the user hears why it stays empty.
+        gaveUp_ = true;
+        bodyHeld_ = false;
+        TellLater("结果窗格的显示进程一再意外结束，换算结果无法显示");
+        return;
+    }
+    // A fresh document holds the last body again.
+    bodyHeld_ = lastBody_.has_value();
+    LoadBlankDocument();
+}
+
+void ResultPane::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
+    // A page's own window.open without a click opens nothing; a clicked web
+    // address is followed here, and no other address goes anywhere.
+    if (request.isUserInitiated() && IsWebAddress(request.requestedUrl()))
+        static_cast<ResultPage*>(page())->Follow(request.requestedUrl());
+}
+
+}  // namespace platform
