@@ -197,47 +197,43 @@ void Tformmain::CreateControls(const platform::PaneFactory& makePane) {
 }
 
 void Tformmain::NameControls() {
-    // The designer's names, for tools that find controls by name.
-    const std::pair<QWidget*, const char*> designNames[] = {
-        {WebBrowser1->Widget(), "WebBrowser1"},
-        {Panel1, "Panel1"},
-        {SpeedButton1, "SpeedButton1"},
-        {SpeedButton2, "SpeedButton2"},
-        {SpeedButton3, "SpeedButton3"},
-        {DateTimePicker1, "DateTimePicker1"},
-        {Panel2, "Panel2"},
-        {Label1, "Label1"},
-        {lbl1, "lbl1"},
-        {lbl2, "lbl2"},
-        {ListBox1, "ListBox1"},
-        {Button1, "Button1"},
-        {ListBox2, "ListBox2"},
-        {Edit1, "Edit1"},
-        {WebBrowser2->Widget(), "WebBrowser2"},
-        {GroupBox1, "GroupBox1"},
-        {Button2, "Button2"},
-        {Button3, "Button3"},
-        {Button4, "Button4"},
-        {Button5, "Button5"},
-        {edt1, "edt1"},
-        {edt2, "edt2"},
-    };
-    for (const auto& [widget, name] : designNames) widget->setObjectName(QString::fromLatin1(name));
-    // What a screen reader says for each control that has no caption of its
-    // own; buttons are named by their captions. The two quick-search labels
+    // Each control's designer name, for tools that find controls by name,
+    // and what a screen reader says for one that has no caption of its own
+    // (buttons are named by their captions). The two quick-search labels
     // read alike, so their fields are named apart.
-    const std::pair<QWidget*, const char*> spokenNames[] = {
-        {WebBrowser1->Widget(), "网页"},
-        {DateTimePicker1, "查询日期"},
-        {ListBox1, "源货币"},
-        {ListBox2, "目标货币"},
-        {Edit1, "金额"},
-        {WebBrowser2->Widget(), "换算结果"},
-        {edt1, "快速定位源货币"},
-        {edt2, "快速定位目标货币"},
+    struct Names {
+        QWidget* control;
+        const char* design;
+        const char* spoken;  // or null
     };
-    for (const auto& [widget, name] : spokenNames)
-        widget->setAccessibleName(QString::fromUtf8(name));
+    const Names names[] = {
+        {WebBrowser1->Widget(), "WebBrowser1", "网页"},
+        {Panel1, "Panel1", nullptr},
+        {SpeedButton1, "SpeedButton1", nullptr},
+        {SpeedButton2, "SpeedButton2", nullptr},
+        {SpeedButton3, "SpeedButton3", nullptr},
+        {DateTimePicker1, "DateTimePicker1", "查询日期"},
+        {Panel2, "Panel2", nullptr},
+        {Label1, "Label1", nullptr},
+        {lbl1, "lbl1", nullptr},
+        {lbl2, "lbl2", nullptr},
+        {ListBox1, "ListBox1", "源货币"},
+        {Button1, "Button1", nullptr},
+        {ListBox2, "ListBox2", "目标货币"},
+        {Edit1, "Edit1", "金额"},
+        {WebBrowser2->Widget(), "WebBrowser2", "换算结果"},
+        {GroupBox1, "GroupBox1", nullptr},
+        {Button2, "Button2", nullptr},
+        {Button3, "Button3", nullptr},
+        {Button4, "Button4", nullptr},
+        {Button5, "Button5", nullptr},
+        {edt1, "edt1", "快速定位源货币"},
+        {edt2, "edt2", "快速定位目标货币"},
+    };
+    for (const Names& n : names) {
+        n.control->setObjectName(QString::fromLatin1(n.design));
+        if (n.spoken) n.control->setAccessibleName(QString::fromUtf8(n.spoken));
+    }
     Label1->setBuddy(Edit1);
     lbl1->setBuddy(edt1);
     lbl2->setBuddy(edt2);
