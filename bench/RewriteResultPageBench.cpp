@@ -32,11 +32,11 @@ constexpr char kScriptLinkStart[] = "<a href=\"java";
 std::string SamplePage() { return ReadTestData("converter-page.html"); }
 
 // The sample page cut around its result table.
-struct Parts {
+struct PageParts {
     std::string head, table, tail;
 };
 
-Parts SampleParts() {
+PageParts SampleParts() {
     const std::string page = SamplePage();
     const std::string marker(forex::kResultMarker);
     const std::size_t first = page.find(marker) + marker.size();
@@ -66,7 +66,7 @@ std::string Grown(std::string table, const char* startMarker, const std::string&
 // The page with `first` as its first table and ordinary tables after it
 // until the page has about `bytes` bytes.
 std::string PageOfSize(std::size_t bytes, const std::string& first = "") {
-    const Parts p = SampleParts();
+    const PageParts p = SampleParts();
     std::string out = p.head + first;
     while (out.size() + p.table.size() + p.tail.size() < bytes) out += p.table;
     return out + p.tail;
@@ -83,7 +83,7 @@ std::string TwoLongSpansPage(std::size_t bytes) {
 }
 
 std::string BlockLongSpanPage(std::size_t bytes) {
-    const Parts p = SampleParts();
+    const PageParts p = SampleParts();
     const std::string copy = Grown(p.table, kGreyCellStart, Filler(96 << 10));
     const std::string nearCopy = Grown(p.table, kGreyCellStart, Filler(96 << 10, ','));
     std::string out = p.head;

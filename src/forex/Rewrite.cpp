@@ -19,6 +19,12 @@ std::size_t CommonPrefix(const char* a, const char* b, std::size_t n) {
     return same;
 }
 
+// Where the last `patternSize - 1` bytes of a text of `size` bytes begin: a
+// match of the pattern may still start there when more text comes.
+std::size_t UndecidedTail(std::size_t size, std::size_t patternSize) {
+    return size - std::min(size, patternSize - 1);
+}
+
 }  // namespace
 
 // One step of a chain: a replacement, or a span removal that becomes the
@@ -92,7 +98,7 @@ private:
         });
         // Every place before the last m-1 bytes has been looked at; a copy
         // may still begin in those.
-        return end ? live.size() : std::max(copied, live.size() - (m - 1));
+        return end ? live.size() : std::max(copied, UndecidedTail(live.size(), m));
     }
 
     // The same for a span, found by its first bytes: every copy begins with
@@ -109,7 +115,7 @@ private:
             const std::size_t at = Find(live, anchor, from);
             if (at == std::string_view::npos)
                 return end ? live.size()
-                           : std::max(from, live.size() - std::min(live.size(), anchor.size() - 1));
+                           : std::max(from, UndecidedTail(live.size(), anchor.size()));
             const std::size_t have = std::min(m, live.size() - at);
             if (have < m && end) return live.size();  // no copy fits in what is left
             std::size_t same = at == 0 ? checked : 0;
@@ -145,14 +151,14 @@ private:
         if (spanStart_ == std::string::npos) {
             spanStart_ = Find(held_, startMarker, lookedAt_);
             if (spanStart_ == std::string::npos) {
-                lookedAt_ = held_.size() - std::min(held_.size(), startMarker.size() - 1);
+                lookedAt_ = UndecidedTail(held_.size(), startMarker.size());
                 return false;
             }
             lookedAt_ = spanStart_ + 1;  // the end marker is looked for from here
         }
         const std::size_t spanEnd = Find(held_, endMarker, lookedAt_);
         if (spanEnd == std::string::npos) {
-            lookedAt_ = std::max(lookedAt_, held_.size() - std::min(held_.size(), endMarker.size() - 1));
+            lookedAt_ = std::max(lookedAt_, UndecidedTail(held_.size(), endMarker.size()));
             return false;
         }
         span_ = held_.substr(spanStart_, spanEnd - spanStart_);
@@ -178,24 +184,8 @@ RewriteChain::RewriteChain(std::span<const Rewrite> rewrites)
 RewriteChain::~RewriteChain() = default;
 
 void RewriteChain::Take(std::string_view piece, bool end, std::string& out) {
-    Feed(0, piece, end, out);
-}
-
-void RewriteChain::Feed(std::size_t step, std::string_view piece, bool end, std::string& out) {
-    if (step == steps_.size()) {
-        out.append(piece);
-        return;
-    }
-    const std::string_view passed = steps_[step].Take(piece, end);
-    if (passed.empty() && !end) return;
-    // A block at a time, so that a step passing on much at once (a long span
-    // decided) does not make the next one hold all of it.
-    std::size_t at = 0;
-    do {
-        const std::string_view block = passed.substr(at, kRewriteBlockBytes);
-        at += block.size();
-        Feed(step + 1, block, end && at == passed.size(), out);
-    } while (at < passed.size());
+    for (Step& step : steps_) piece = step.Take(piece, end);
+    out.append(piece);
 }
 
 void RewriteInTurn(std::string_view text, std::span<const Rewrite> rewrites, std::string& out,

@@ -44,8 +44,6 @@ public:
 
 private:
     class Step;
-    // Hands a piece to one step and what it passes on to the steps after it.
-    void Feed(std::size_t step, std::string_view piece, bool end, std::string& out);
 
     std::vector<Step> steps_;
 };
