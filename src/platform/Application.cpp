@@ -42,46 +42,16 @@ void DropHarmlessLines(QtMsgType type, const QMessageLogContext& context, const 
     previousHandler(type, context, message);
 }
 
-struct ScopedQuiet {
-    explicit ScopedQuiet(const char* rules) {
-        QLoggingCategory::setFilterRules(QString::fromLatin1(rules));
-    }
-    ~ScopedQuiet() { QLoggingCategory::setFilterRules({}); }
-};
-
-// Sets a variable of Qt's for as long as the object lives, unless the user
-// has set it; then takes it out of the environment again, so that programs
-// started from here (the desktop's browser for a link) do not inherit it.
-class ScopedSetting {
-public:
-    ScopedSetting(const char* name, const char* value)
-        : name_(name), own_(!qEnvironmentVariableIsSet(name)) {
-        if (own_) qputenv(name_, value);
-    }
-    ~ScopedSetting() {
-        if (own_) qunsetenv(name_);
-    }
-    ScopedSetting(const ScopedSetting&) = delete;
-    ScopedSetting& operator=(const ScopedSetting&) = delete;
-
-private:
-    const char* name_;
-    bool own_;
-};
-
 // Whether the web engine starts without its sandbox: Chromium refuses to
 // start it for root, and a user may turn it off with the variable.
-bool& SandboxOff() {
-    static bool off = false;
-    return off;
-}
+bool sandboxOff = false;
 
 }  // namespace
 
 std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
     // The sandbox switch is set again only while the engine starts (see
     // StartWebEngine); until then no program started from here sees it.
-    SandboxOff() = geteuid() == 0 || qEnvironmentVariableIsSet(kDisableSandbox);
+    sandboxOff = geteuid() == 0 || qEnvironmentVariableIsSet(kDisableSandbox);
     qunsetenv(kDisableSandbox);
     if (!previousHandler) previousHandler = qInstallMessageHandler(DropHarmlessLines);
     if (qEnvironmentVariableIsSet(kQuickBackend)) {
@@ -102,8 +72,15 @@ std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
     // a compositor that does not draw them itself (GNOME's, weston) the
     // window would have no title bar to move or close it by. So on Wayland
     // the driver is mapped; the panes still composite in software.
-    const ScopedSetting xcb(kXcbOpenGl, "none");
-    return std::make_unique<QApplication>(argc, argv);
+    //
+    // The X11 setting is read while the application object is made and taken
+    // out again, so that programs started from here (the desktop's browser
+    // for a link) do not inherit it; a user's own stays.
+    const bool ownXcbChoice = qEnvironmentVariableIsSet(kXcbOpenGl);
+    if (!ownXcbChoice) qputenv(kXcbOpenGl, "none");
+    auto app = std::make_unique<QApplication>(argc, argv);
+    if (!ownXcbChoice) qunsetenv(kXcbOpenGl);
+    return app;
 }
 
 void StartWebEngine() {
@@ -114,10 +91,11 @@ void StartWebEngine() {
     // own processes on their command lines; then it goes again, so that no
     // program started from here (the desktop's browser for a link, one built
     // on the same engine) runs without its sandbox.
-    const ScopedQuiet quiet(kQuietWhileEngineStarts);
-    if (SandboxOff()) qputenv(kDisableSandbox, "1");
+    QLoggingCategory::setFilterRules(QString::fromLatin1(kQuietWhileEngineStarts));
+    if (sandboxOff) qputenv(kDisableSandbox, "1");
     QWebEngineProfile::defaultProfile();
     qunsetenv(kDisableSandbox);
+    QLoggingCategory::setFilterRules({});
 }
 
 }  // namespace platform
