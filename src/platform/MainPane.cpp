@@ -1,31 +1,95 @@
 #include "platform/MainPane.h"
 
+#include "platform/Dialogs.h"
+#include "platform/Download.h"
+
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QMenu>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
+#include <QWebEngineSettings>
 
 namespace platform {
 namespace {
 
-// The main pane's page: pages of the web, and a clicked link to another
-// program offered to the desktop, never opened by itself.
+// A page's second box within this time offers to stop its boxes.
+constexpr qint64 kDialogsInARowMs = 3000;
+
+// The main pane's page: pages of the web; an address for another program
+// that the user sent the top frame to is offered to the desktop, and the
+// engine never opens one by itself. A page's boxes go through the pane.
 class MainPage final : public QWebEnginePage {
 public:
-    MainPage(QWebEngineView* view, std::function<void(const QUrl&)> offer)
-        : QWebEnginePage(view), offer_(std::move(offer)) {}
+    explicit MainPage(WebEnginePane* pane) : QWebEnginePage(pane), pane_(pane) {
+        connect(this, &QWebEnginePage::loadingChanged, this,
+                [this](const QWebEngineLoadingInfo& i) {
+                    const bool started = i.status() == QWebEngineLoadingInfo::LoadStartedStatus;
+                    webLoadInFlight_ = started && WebEnginePane::IsWebAddress(i.url());
+                    // A new page starts with a clean slate of boxes.
+                    if (started) {
+                        dialogsStopped_ = false;
+                        lastDialog_.invalidate();
+                    }
+                });
+    }
 
 protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool) override {
-        if (type != NavigationTypeLinkClicked || WebEnginePane::IsWebAddress(url) ||
-            WebEnginePane::StaysInPane(url))
-            return true;
-        offer_(url);
+    // The engine asks here for every navigation to the web, and for one to
+    // another scheme only when a user's gesture started it (the pane's
+    // unknown-scheme policy). A server's redirect to another scheme comes as
+    // the click that started the load: it is told apart by the web load
+    // still under way.
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+        if (WebEnginePane::IsWebAddress(url) || WebEnginePane::StaysInPane(url)) return true;
+        if (isMainFrame && !webLoadInFlight_ &&
+            (type == NavigationTypeLinkClicked || type == NavigationTypeFormSubmitted))
+            pane_->OfferToDesktop(url);
         return false;
     }
 
+    void javaScriptAlert(const QUrl& origin, const QString& text) override {
+        Ask(PageDialogRequest::Kind::Alert, origin, text);
+    }
+    bool javaScriptConfirm(const QUrl& origin, const QString& text) override {
+        // The engine asks its leave-page question through here, in its own words.
+        if (text == QCoreApplication::translate("QWebEnginePage",
+                                                "Are you sure you want to leave this page? "
+                                                "Changes that you made may not be saved."))
+            return Ask(PageDialogRequest::Kind::Leave, origin,
+                       QString::fromUtf8("要离开此网页吗？\n您所做的更改可能不会保存。"))
+                .accepted;
+        return Ask(PageDialogRequest::Kind::Confirm, origin, text).accepted;
+    }
+    bool javaScriptPrompt(const QUrl& origin, const QString& text, const QString& value,
+                          QString* result) override {
+        const PageDialogAnswer answer = Ask(PageDialogRequest::Kind::Prompt, origin, text, value);
+        if (answer.accepted) *result = answer.value;
+        return answer.accepted;
+    }
+
 private:
-    std::function<void(const QUrl&)> offer_;
+    // The user's answer; while the pane is covered, or once the user stopped
+    // this page's boxes, the answer a closed box gives, but yes to leaving.
+    PageDialogAnswer Ask(PageDialogRequest::Kind kind, const QUrl& origin, const QString& text,
+                         const QString& value = {}) {
+        if (dialogsStopped_ || pane_->Covered())
+            return {kind == PageDialogRequest::Kind::Leave, {}, false};
+        const QString site = origin.host().isEmpty() ? QString::fromUtf8("此网页") : origin.host();
+        const bool inARow = lastDialog_.isValid() && lastDialog_.elapsed() < kDialogsInARowMs;
+        const PageDialogAnswer answer = AskPageDialog(
+            {pane_->window(), kind, QString::fromUtf8("%1 显示").arg(site), text, value, inARow});
+        lastDialog_.start();
+        dialogsStopped_ = answer.stopDialogs;
+        return answer;
+    }
+
+    WebEnginePane* pane_;
+    bool webLoadInFlight_ = false;  // the top frame is loading a web address
+    QElapsedTimer lastDialog_;      // since the page's last box closed
+    bool dialogsStopped_ = false;
 };
 
 QString OwnPage(const QString& title, const QString& body) {
@@ -41,9 +105,12 @@ QString OwnPage(const QString& title, const QString& body) {
 }  // namespace
 
 MainPane::MainPane(QWidget* parent)
-    : WebEnginePane(parent, [](WebEnginePane* pane) {
-          return new MainPage(pane, [pane](const QUrl& url) { pane->OfferToDesktop(url); });
-      }) {
+    : WebEnginePane(parent, [](WebEnginePane* pane) { return new MainPage(pane); }) {
+    // The engine asks the page about another scheme only for a user's
+    // gesture, and the page never lets one through: the engine itself
+    // opens nothing.
+    settings()->setUnknownUrlSchemePolicy(
+        QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
     connect(page(), &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
         if (!url.isEmpty() && url.scheme() != QLatin1String("data")) shownUrl_ = url;
     });
@@ -54,7 +121,11 @@ void MainPane::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
     // A load that a newer one replaced (net::ERR_ABORTED) and a server that
     // answered with an error page of its own need no page of ours.
     constexpr int kAborted = -3;
-    if (info.errorCode() != kAborted && info.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain)
+    if (info.errorDomain() == QWebEngineLoadingInfo::CertificateErrorDomain)
+        setHtml(UntrustedPage(info.url().host()));
+    else if (info.errorCode() != kAborted &&
+             info.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain &&
+             IsWebAddress(info.url()))
         setHtml(LoadFailurePage(NameOf(info.url())));
 }
 
@@ -80,6 +151,17 @@ void MainPane::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
         OfferToDesktop(url);
 }
 
+void MainPane::OnDownloadRequested(QWebEngineDownloadRequest* request) {
+    SaveDownload(request, window());
+}
+
+QMenu* MainPane::MakeContextMenu() {
+    QMenu* menu = createStandardContextMenu();
+    // The source would be an address for another program.
+    menu->removeAction(pageAction(QWebEnginePage::ViewSource));
+    return menu;
+}
+
 QString MainPane::NameOf(const QUrl& url) const {
     return QUrl(Requested(), QUrl::StrictMode) == url ? Requested() : url.toString();
 }
@@ -89,6 +171,13 @@ QString MainPane::LoadFailurePage(const QString& address) {
                    QStringLiteral("<p>地址 <b>%1</b> 现在无法打开。</p>"
                                   "<p>请检查网络连接，稍后再试。</p>")
                        .arg(address.toHtmlEscaped()));
+}
+
+QString MainPane::UntrustedPage(const QString& host) {
+    return OwnPage(QStringLiteral("无法确认网站的身份"),
+                   QStringLiteral("<p>无法确认 <b>%1</b> 的身份：它出示的证书不受信任。</p>"
+                                  "<p>这可能是有人冒充该网站，所以本程序不打开这个网页。</p>")
+                       .arg(host.toHtmlEscaped()));
 }
 
 QString MainPane::StoppedPage(const QString& address) {

@@ -1,5 +1,8 @@
 #include "platform/ResultPane.h"
 
+#include <QMenu>
+#include <QWebEngineContextMenuRequest>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
@@ -79,20 +82,35 @@ void ResultPane::SetBodyHtml(const QString& markup) {
         ForgetRenderEnds();
         LoadBlankDocument();
     } else if (documentReady_) {
-        WriteLastBody();
+        DocumentReady();
     }
 }
 
+bool ResultPane::ShowsOwnDocument() const {
+    const QUrl shown = url();
+    return shown.isEmpty() || shown == QUrl(QString::fromLatin1(kBlank)) ||
+           shown == QUrl(Requested());
+}
+
 void ResultPane::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
-    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
         documentReady_ = false;
-    else
-        DocumentReady();  // succeeded, failed (an error document still has a body), stopped
+        return;
+    }
+    // Succeeded, failed (an error document still has a body), stopped. A
+    // load of its own document (a reload, history) shows the last body again.
+    if (lastBody_ && ShowsOwnDocument()) bodyHeld_ = true;
+    DocumentReady();
 }
 
 void ResultPane::DocumentReady() {
     documentReady_ = true;
-    if (bodyHeld_) WriteLastBody();
+    if (!bodyHeld_) return;
+    // A result never goes into a page a followed link brought.
+    if (ShowsOwnDocument())
+        WriteLastBody();
+    else
+        LoadBlankDocument();
 }
 
 void ResultPane::LoadBlankDocument() {
@@ -127,6 +145,18 @@ void ResultPane::OnRenderProcessEnded() {
     // A fresh document holds the last body again.
     bodyHeld_ = lastBody_.has_value();
     LoadBlankDocument();
+}
+
+void ResultPane::OnDownloadRequested(QWebEngineDownloadRequest* request) { request->cancel(); }
+
+QMenu* ResultPane::MakeContextMenu() {
+    auto* menu = new QMenu(this);
+    menu->addAction(pageAction(QWebEnginePage::Copy));
+    menu->addAction(pageAction(QWebEnginePage::SelectAll));
+    if (const QWebEngineContextMenuRequest* request = lastContextMenuRequest();
+        request && request->linkUrl().isValid())
+        menu->addAction(pageAction(QWebEnginePage::CopyLinkToClipboard));
+    return menu;
 }
 
 void ResultPane::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {

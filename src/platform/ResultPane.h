@@ -6,9 +6,12 @@
 // frames, objects and embeds asked for by the markup load nothing, and no
 // address goes to the desktop.
 //
-// The pane keeps the last body it was given. A write that comes while no
-// document is ready is held and applied when the load ends, however it ends;
-// when the render process ends, a fresh document gets the last body again.
+// The pane always shows the last body it was given, in a document of its
+// own. A write that comes while no document is ready is held and applied
+// when the load ends, however it ends; after any load of its own empty
+// document (a reload, history) and when the render process ends, the last
+// body is written again; a write after a followed link goes into a fresh
+// empty document. It downloads nothing, and its menu only copies.
 #pragma once
 
 #include "platform/WebEnginePane.h"
@@ -27,6 +30,9 @@ public:
     // A navigation makes the next write wait for the new document.
     void Navigate(const QString& address) override;
 
+    // Copy, select all, and over a link copy its address.
+    QMenu* MakeContextMenu() override;
+
 signals:
     // A body write has reached the live document.
     void bodyWritten();
@@ -35,6 +41,10 @@ private:
     void OnLoadingChanged(const QWebEngineLoadingInfo& info) override;
     void OnRenderProcessEnded() override;
     void OnNewWindowRequested(QWebEngineNewWindowRequest& request) override;
+    void OnDownloadRequested(QWebEngineDownloadRequest* request) override;
+    // Whether the document shown is one of the program's own, not a page a
+    // followed link brought.
+    bool ShowsOwnDocument() const;
     void DocumentReady();
     void LoadBlankDocument();
     void WriteLastBody();

@@ -1,16 +1,26 @@
 #include "platform/WebEnginePane.h"
 
 #include "platform/Application.h"
+#include "platform/Dialogs.h"
 #include "platform/ErrorBox.h"
 
 #include <QApplication>
+#include <QAuthenticator>
+#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMenu>
 #include <QPointer>
+#include <QWebEngineCertificateError>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineFileSystemAccessRequest>
+#include <QWebEngineFullScreenRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 
@@ -24,6 +34,18 @@ QString NamedAddress(const QUrl& url) {
     constexpr qsizetype kLongest = 300;
     const QString address = url.toString();
     return address.size() <= kLongest ? address : address.left(kLongest) + QStringLiteral("…");
+}
+
+// Asks the user to sign in; a cancel (a null authenticator) lets the engine
+// show the server's own answer instead of trying again without a password.
+void SignIn(QWidget* owner, const QString& host, QAuthenticator* authenticator, bool proxy) {
+    const SignInAnswer answer = AskToSignIn({owner, host, authenticator->realm(), proxy});
+    if (!answer) {
+        *authenticator = QAuthenticator();
+        return;
+    }
+    authenticator->setUser(answer->user);
+    authenticator->setPassword(answer->password);
 }
 
 }  // namespace
@@ -42,6 +64,35 @@ WebEnginePane::WebEnginePane(QWidget* parent,
     connect(p, &QWebEnginePage::renderProcessTerminated, this, [this] { OnRenderProcessEnded(); });
     connect(p, &QWebEnginePage::newWindowRequested, this,
             [this](QWebEngineNewWindowRequest& request) { OnNewWindowRequested(request); });
+
+    // What a page may ask beyond showing itself: denied at once, so that its
+    // callbacks run and nothing waits for an answer that never comes.
+    connect(p, &QWebEnginePage::featurePermissionRequested, this,
+            [p](const QUrl& origin, QWebEnginePage::Feature feature) {
+                p->setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser);
+            });
+    connect(p, &QWebEnginePage::fullScreenRequested, this,
+            [](QWebEngineFullScreenRequest request) { request.reject(); });
+    connect(p, &QWebEnginePage::fileSystemAccessRequested, this,
+            [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+    connect(p, &QWebEnginePage::registerProtocolHandlerRequested, this,
+            [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
+    // No way past a certificate the engine does not trust.
+    connect(p, &QWebEnginePage::certificateError, this,
+            [](QWebEngineCertificateError error) { error.rejectCertificate(); });
+    connect(p, &QWebEnginePage::authenticationRequired, this,
+            [this](const QUrl& url, QAuthenticator* authenticator) {
+                SignIn(window(), url.host(), authenticator, false);
+            });
+    connect(p, &QWebEnginePage::proxyAuthenticationRequired, this,
+            [this](const QUrl&, QAuthenticator* authenticator, const QString& proxyHost) {
+                SignIn(window(), proxyHost, authenticator, true);
+            });
+    // Both panes share the engine's profile; each takes its own downloads.
+    connect(p->profile(), &QWebEngineProfile::downloadRequested, this,
+            [this](QWebEngineDownloadRequest* request) {
+                if (request->page() == page()) OnDownloadRequested(request);
+            });
 }
 
 WebEnginePane::~WebEnginePane() {
@@ -68,6 +119,19 @@ void WebEnginePane::SetBodyHtml(const QString& markup) {
     });
 }
 
+bool WebEnginePane::Covered() const {
+    // The engine draws into a child that covers the whole view: its region
+    // is the one siblings of the view and of its parents can cover.
+    const QWidget* drawn = focusProxy() ? focusProxy() : this;
+    return !drawn->isVisible() || drawn->visibleRegion().isEmpty();
+}
+
+void WebEnginePane::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = MakeContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
 bool WebEnginePane::RenderEndedTooOften() {
     using namespace std::chrono_literals;
     const auto now = std::chrono::steady_clock::now();
@@ -82,11 +146,20 @@ void WebEnginePane::WriteBody(const QString& markup, std::function<void(bool wri
     // The markup travels as a JSON string literal: nothing in it can end the
     // literal or the statement.
     const QByteArray literal = QJsonDocument(QJsonArray{markup}).toJson(QJsonDocument::Compact);
+    // The markup is parsed as a body's content in a document of its own, which
+    // loads and refreshes nothing; a refresh or a base element would reload or
+    // re-base the pane's document once inside it, so they stay behind.
     const QString script = QStringLiteral(
-                               "(function(){var m=%1[0];"
+                               "(function(){var d=document.implementation.createHTMLDocument('');"
+                               "d.body.innerHTML=%1[0];"
+                               "d.body.querySelectorAll('base,meta[http-equiv=\"refresh\" i]')"
+                               ".forEach(function(e){e.remove();});"
+                               "var r=d.createRange();r.selectNodeContents(d.body);"
+                               "var f=r.extractContents();"
                                "if(!document.body)document.documentElement.appendChild("
                                "document.createElement('body'));"
-                               "document.body.innerHTML=m;return 'written';})();")
+                               "document.body.textContent='';document.body.appendChild(f);"
+                               "return 'written';})();")
                                .arg(QString::fromUtf8(literal));
     // The engine's answer can come after the pane is gone.
     page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,

@@ -1,8 +1,10 @@
 // What the program's two browser panes share, over a QWebEngineView: the web
 // engine started before the first page, Chromium's English error pages off,
 // the address check of Navigate, the count of render-process ends that makes
-// a pane stop trying, the rule for addresses that leave the program, and the
-// write of a body by a script of ours in an isolated world.
+// a pane stop trying, the rule for addresses that leave the program, the
+// write of a body by a script of ours in an isolated world, and the answers
+// to what a page may ask: every feature and full-screen request denied, an
+// untrusted certificate refused, a sign-in asked of the user once.
 //
 // The two panes are MainPane (pages of the web, with pages of its own for
 // failures) and ResultPane (a document written by the program); MakePane
@@ -18,6 +20,8 @@
 #include <deque>
 #include <functional>
 
+class QMenu;
+class QWebEngineDownloadRequest;
 class QWebEngineLoadingInfo;
 class QWebEngineNewWindowRequest;
 class QWebEnginePage;
@@ -55,6 +59,13 @@ public:
     // are never handed on.
     void OfferToDesktop(const QUrl& url);
 
+    // Whether the user can see the pane: shown, and not covered by a sibling
+    // (the converter panel over the main pane).
+    bool Covered() const;
+
+    // The context menu for the point last right-clicked; the caller owns it.
+    virtual QMenu* MakeContextMenu() = 0;
+
 protected:
     // Starts the web engine, then takes `page` (made by the pane's own kind)
     // as the pane's page and applies what both panes set.
@@ -63,6 +74,10 @@ protected:
     virtual void OnLoadingChanged(const QWebEngineLoadingInfo& info) = 0;
     virtual void OnRenderProcessEnded() = 0;
     virtual void OnNewWindowRequested(QWebEngineNewWindowRequest& request) = 0;
+    // A download started in this pane; it is cancelled unless this accepts it.
+    virtual void OnDownloadRequested(QWebEngineDownloadRequest* request) = 0;
+
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
     // Counts an end of the render process: true when it has ended too often
     // within a minute, and the pane should wait for the user's next step

@@ -7,7 +7,6 @@
 #include "support/RawHttpServer.h"
 #include "support/QtTestMain.h"
 
-#include <QDesktopServices>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -36,54 +35,6 @@ std::size_t RequestsFor(const RawHttpServer& server, const std::string& path) {
 }
 
 }  // namespace
-
-// Stands in for the desktop's handlers of the schemes it is given.
-class Desktop : public QObject {
-    Q_OBJECT
-public:
-    explicit Desktop(QStringList schemes) : schemes_(std::move(schemes)) {
-        for (const QString& scheme : schemes_)
-            QDesktopServices::setUrlHandler(scheme, this, "openUrl");
-    }
-    ~Desktop() override {
-        for (const QString& scheme : schemes_) QDesktopServices::unsetUrlHandler(scheme);
-    }
-    QList<QUrl> opened;
-public slots:
-    void openUrl(const QUrl& url) { opened << url; }
-
-private:
-    QStringList schemes_;
-};
-
-// A link over the whole of a pane of 400 by 300, or over a band of it.
-QString Link(const QString& href, const QString& more = {}, int top = 0, int height = 300) {
-    return QString(
-               "<a href=\"%1\"%2 style=\"position:absolute;left:0;top:%3px;width:400px;"
-               "height:%4px\">link</a>")
-        .arg(href.toHtmlEscaped(), more.isEmpty() ? more : " " + more)
-        .arg(top)
-        .arg(height);
-}
-
-// Clicks until the click shows: a page just loaded may not take input yet.
-bool ClickUntil(platform::WebEnginePane& pane, QPoint at, const std::function<bool()>& shows) {
-    for (int attempt = 0; attempt < 6; ++attempt) {
-        QTest::mouseClick(pane.focusProxy(), Qt::LeftButton, {}, at);
-        if (QTest::qWaitFor(shows, 5000)) return true;
-    }
-    return false;
-}
-
-// A clicked link takes the focus, whatever the click then does.
-std::function<bool()> LinkFocused(platform::WebEnginePane& pane, const QString& href) {
-    return [&pane, href] {
-        return Evaluate(
-                   pane,
-                   "document.activeElement ? document.activeElement.getAttribute('href') : ''") ==
-               href;
-    };
-}
 
 class WebEnginePaneTest : public QObject {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "platform/WebEnginePane.h"
 
+#include <QDesktopServices>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
@@ -26,4 +27,38 @@ bool KillRenderProcess(platform::WebEnginePane& pane) {
     const qint64 pid = pane.page()->renderProcessPid();
     if (pid <= 0 || ::kill(pid_t(pid), SIGKILL) != 0) return false;
     return ended.wait(30000);
+}
+
+bool ClickUntil(platform::WebEnginePane& pane, QPoint at, const std::function<bool()>& shows) {
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        QTest::mouseClick(pane.focusProxy(), Qt::LeftButton, {}, at);
+        if (QTest::qWaitFor(shows, 5000)) return true;
+    }
+    return false;
+}
+
+std::function<bool()> LinkFocused(platform::WebEnginePane& pane, const QString& href) {
+    return [&pane, href] {
+        return Evaluate(
+                   pane,
+                   "document.activeElement ? document.activeElement.getAttribute('href') : ''") ==
+               href;
+    };
+}
+
+QString Link(const QString& href, const QString& more, int top, int height) {
+    return QString(
+               "<a href=\"%1\"%2 style=\"position:absolute;left:0;top:%3px;width:400px;"
+               "height:%4px\">link</a>")
+        .arg(href.toHtmlEscaped(), more.isEmpty() ? more : " " + more)
+        .arg(top)
+        .arg(height);
+}
+
+Desktop::Desktop(QStringList schemes) : schemes_(std::move(schemes)) {
+    for (const QString& scheme : schemes_) QDesktopServices::setUrlHandler(scheme, this, "openUrl");
+}
+
+Desktop::~Desktop() {
+    for (const QString& scheme : schemes_) QDesktopServices::unsetUrlHandler(scheme);
 }

@@ -1,9 +1,17 @@
-// Reads and disturbs a live browser pane: runs an expression in the isolated
-// world, where scripts run even while the page's own are switched off, and
-// waits for its value; ends its render process.
+// Reads, clicks and disturbs a live browser pane: runs an expression in the
+// isolated world, where scripts run even while the page's own are switched
+// off, and waits for its value; clicks until a click shows; ends its render
+// process. And a stand-in for the desktop's handlers of addresses.
 #pragma once
 
+#include <QList>
+#include <QObject>
+#include <QPoint>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
 
 namespace platform {
 class WebEnginePane;
@@ -16,3 +24,26 @@ QString Evaluate(platform::WebEnginePane& pane, const QString& expression);
 // waits until the pane has heard of it; false when there was none or the
 // pane heard nothing in 30 s.
 bool KillRenderProcess(platform::WebEnginePane& pane);
+
+// Clicks until the click shows: a page just loaded may not take input yet.
+bool ClickUntil(platform::WebEnginePane& pane, QPoint at, const std::function<bool()>& shows);
+
+// A clicked link takes the focus, whatever the click then does.
+std::function<bool()> LinkFocused(platform::WebEnginePane& pane, const QString& href);
+
+// A link over the whole of a pane of 400 by 300, or over a band of it.
+QString Link(const QString& href, const QString& more = {}, int top = 0, int height = 300);
+
+// Stands in for the desktop's handlers of the schemes it is given.
+class Desktop : public QObject {
+    Q_OBJECT
+public:
+    explicit Desktop(QStringList schemes);
+    ~Desktop() override;
+    QList<QUrl> opened;
+public slots:
+    void openUrl(const QUrl& url) { opened << url; }
+
+private:
+    QStringList schemes_;
+};

@@ -52,8 +52,19 @@ std::vector<std::string> RawHttpServer::Requests() const {
     return requests_;
 }
 
-RawHttpServer::Reply RawHttpServer::NextReply() {
+void RawHttpServer::Route(const std::string& target, Reply reply) {
     std::lock_guard lock(mutex_);
+    routes_[target] = std::move(reply);
+}
+
+RawHttpServer::Reply RawHttpServer::NextReply(const std::string& request) {
+    std::lock_guard lock(mutex_);
+    const std::size_t start = request.find(' ');
+    const std::size_t end = request.find(' ', start + 1);
+    if (start != std::string::npos && end != std::string::npos) {
+        const auto route = routes_.find(request.substr(start + 1, end - start - 1));
+        if (route != routes_.end()) return route->second;
+    }
     if (queue_.empty()) return default_;
     Reply reply = std::move(queue_.front());
     queue_.pop_front();
@@ -99,12 +110,13 @@ void RawHttpServer::ServeConnection(int fd) {
             pending.append(buffer, std::size_t(n));
         }
         if (stopping_) break;
+        const std::string request = pending.substr(0, end + 4);
         {
             std::lock_guard lock(mutex_);
-            requests_.push_back(pending.substr(0, end + 4));
+            requests_.push_back(request);
         }
         pending.erase(0, end + 4);
-        const Reply reply = NextReply();
+        const Reply reply = NextReply(request);
         if (reply.silent) {
             while (!stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
             break;

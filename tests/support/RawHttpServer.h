@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -38,6 +39,10 @@ public:
 
     void SetDefaultReply(Reply reply);
     void Queue(Reply reply);
+    // Answers every request for the target (the request line's second
+    // word: a path and query, or a whole address for a proxy) with the reply,
+    // before the queue and the default.
+    void Route(const std::string& target, Reply reply);
     std::vector<std::string> Requests() const;
     int Connections() const { return connections_; }
 
@@ -47,7 +52,7 @@ public:
 private:
     void Serve();
     void ServeConnection(int fd);
-    Reply NextReply();
+    Reply NextReply(const std::string& request);
 
     int listener_ = -1;
     std::uint16_t port_ = 0;
@@ -55,6 +60,7 @@ private:
     std::atomic<int> connections_{0};
     mutable std::mutex mutex_;
     std::deque<Reply> queue_;
+    std::map<std::string, Reply> routes_;
     Reply default_;
     std::vector<std::string> requests_;
     struct Worker {

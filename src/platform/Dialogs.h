@@ -1,0 +1,95 @@
+// The dialogs a page's requests bring up: where to save a file, a sign-in,
+// and a page's own alert, confirm, prompt and leave-page boxes. Each goes
+// through a presenter that tests swap for the life of a ScopedPresenter, so
+// nothing blocks and a test answers in the user's place.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+class QWidget;
+
+namespace platform {
+
+struct SaveFileRequest {
+    QWidget* owner;
+    QString title;
+    QString proposedPath;  // folder and file name
+    QString filter;        // empty: any file
+};
+// The path chosen, or nothing when the user cancelled.
+using SaveFileAnswer = std::optional<QString>;
+
+struct SignInRequest {
+    QWidget* owner;
+    QString host;  // the server's, or the proxy's
+    QString realm;
+    bool proxy;
+};
+struct Credentials {
+    QString user;
+    QString password;
+};
+// The user's name and password, or nothing when the user cancelled.
+using SignInAnswer = std::optional<Credentials>;
+
+struct PageDialogRequest {
+    enum class Kind { Alert, Confirm, Prompt, Leave };
+    QWidget* owner;
+    Kind kind;
+    QString title;  // names the site
+    QString text;
+    QString value;           // a prompt's proposed answer
+    bool offerStop = false;  // the page has shown a box moments ago
+};
+struct PageDialogAnswer {
+    bool accepted = false;  // OK or Yes
+    QString value;          // a prompt's answer
+    bool stopDialogs = false;
+};
+
+// The real dialogs, in Chinese, modal to their owner's window.
+SaveFileAnswer PresentForReal(const SaveFileRequest& request);
+SignInAnswer PresentForReal(const SignInRequest& request);
+PageDialogAnswer PresentForReal(const PageDialogRequest& request);
+
+// Shows the dialog for a request and returns the answer. For the life of a
+// ScopedPresenter, its function answers in place of the real dialog.
+template <class Request, class Answer>
+class ScopedPresenter {
+public:
+    using Function = std::function<Answer(const Request&)>;
+    explicit ScopedPresenter(Function present)
+        : previous_(std::exchange(Slot(), std::move(present))) {}
+    ~ScopedPresenter() { Slot() = std::move(previous_); }
+    ScopedPresenter(const ScopedPresenter&) = delete;
+    ScopedPresenter& operator=(const ScopedPresenter&) = delete;
+
+    static Answer Show(const Request& request) {
+        return Slot() ? Slot()(request) : PresentForReal(request);
+    }
+
+private:
+    static Function& Slot() {
+        static Function present;
+        return present;
+    }
+    Function previous_;
+};
+
+using ScopedSaveFilePresenter = ScopedPresenter<SaveFileRequest, SaveFileAnswer>;
+using ScopedSignInPresenter = ScopedPresenter<SignInRequest, SignInAnswer>;
+using ScopedPageDialogPresenter = ScopedPresenter<PageDialogRequest, PageDialogAnswer>;
+
+inline SaveFileAnswer AskWhereToSave(const SaveFileRequest& r) {
+    return ScopedSaveFilePresenter::Show(r);
+}
+inline SignInAnswer AskToSignIn(const SignInRequest& r) { return ScopedSignInPresenter::Show(r); }
+inline PageDialogAnswer AskPageDialog(const PageDialogRequest& r) {
+    return ScopedPageDialogPresenter::Show(r);
+}
+
+}  // namespace platform

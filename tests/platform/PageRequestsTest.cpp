@@ -1,0 +1,557 @@
+// What a page may ask of the real panes, against pages served from loopback:
+// addresses for other programs, the result kept through reloads, downloads,
+// sign-in, a page's boxes, feature requests, certificates and the menus.
+#include "platform/Dialogs.h"
+#include "platform/ErrorBox.h"
+#include "platform/MainPane.h"
+#include "platform/ResultPane.h"
+#include "support/ErrorBoxes.h"
+#include "support/PaneScript.h"
+#include "support/QtTestMain.h"
+#include "support/RawHttpServer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QMessageBox>
+#include <QNetworkProxy>
+#include <QSignalSpy>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslServer>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+constexpr int kLoadTimeoutMs = 30000;
+
+// Shows the pane at 400 by 300 and loads the address.
+bool ShowAndLoad(platform::WebEnginePane& pane, const QString& address) {
+    pane.resize(400, 300);
+    pane.show();
+    QSignalSpy loads(&pane, &QWebEngineView::loadFinished);
+    pane.Navigate(address);
+    return QTest::qWaitForWindowExposed(&pane) && (loads.count() > 0 || loads.wait(kLoadTimeoutMs));
+}
+
+// A pane's own reading of its document.
+QString Body(platform::WebEnginePane& pane) {
+    return Evaluate(pane, "document.body ? document.body.innerText : ''");
+}
+
+std::size_t RequestsFor(const RawHttpServer& server, const std::string& target) {
+    std::size_t n = 0;
+    for (const std::string& r : server.Requests()) n += r.rfind("GET " + target + " ", 0) == 0;
+    return n;
+}
+
+// A whole reply with a body, the connection closed after it.
+RawHttpServer::Reply Reply(const std::string& statusAndHeaders, const std::string& body) {
+    return {
+        statusAndHeaders + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body,
+        true,
+        false,
+        {}};
+}
+
+// Answers the question about another program, and keeps what it asked.
+struct Questions {
+    QStringList asked;
+    QMessageBox::StandardButton answer = QMessageBox::No;
+    platform::ScopedMessageBoxPresenter presenter{
+        [this](const platform::MessageBoxRequest& r) -> QMessageBox::StandardButton {
+            if (r.icon != QMessageBox::Question) return r.defaultButton;
+            asked << r.text;
+            return answer;
+        }};
+};
+
+// Whether a load of the address has ended, as the pane reports it.
+struct LoadEnds {
+    QList<QUrl> ended;
+    explicit LoadEnds(platform::WebEnginePane& pane) {
+        QObject::connect(pane.page(), &QWebEnginePage::loadingChanged, pane.page(),
+                         [this](const QWebEngineLoadingInfo& i) {
+                             if (i.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+                                 ended << i.url();
+                         });
+    }
+};
+
+// The visible actions of the menu a right-click pops up, closed afterwards;
+// clicks again until one pops up, since a page just loaded may not take input
+// yet.
+QList<QAction*> RightClickMenu(platform::WebEnginePane& pane, QPoint at) {
+    QMenu* menu = nullptr;
+    for (int attempt = 0; attempt < 6 && !menu; ++attempt) {
+        QTest::mouseClick(pane.focusProxy(), Qt::RightButton, {}, at);
+        QTest::qWaitFor(
+            [&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 5000);
+    }
+    if (!menu) return {};
+    QList<QAction*> actions;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator() && a->isVisible()) actions << a;
+    menu->close();
+    return actions;
+}
+
+}  // namespace
+
+class PageRequestsTest : public QObject {
+    Q_OBJECT
+private slots:
+    // The main pane asks before handing an address to another program only
+    // when the user sent the top frame there; every other way is refused.
+    void otherSchemesFromTheMainPane_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("click");
+        QTest::addColumn<QString>("asked");  // empty: refused without a question
+        const QString button =
+            "<button "
+            "style=\"position:absolute;left:0;top:0;width:400px;height:300px\">send</button>";
+        QTest::newRow("link") << Link("mailto:a@example.com") << true << "mailto:a@example.com";
+        QTest::newRow("form to mailto")
+            << "<form action=\"mailto:form@example.com\">" + button + "</form>" << true
+            << "mailto:form@example.com";
+        QTest::newRow("form to smb")
+            << "<form action=\"smb://127.0.0.1/share\">" + button + "</form>" << true
+            << "smb://127.0.0.1/share";
+        QTest::newRow("redirect to mailto") << Link("/redirect") << true << "";
+        QTest::newRow("frame") << "<iframe src=\"mailto:f@example.com\"></iframe>"
+                                  "<iframe src=\"/after\"></iframe>"
+                               << false << "";
+        QTest::newRow("script without a gesture")
+            << "<p>page</p><script>location.href='mailto:s@example.com'</script>" << false << "";
+    }
+
+    void otherSchemesFromTheMainPane() {
+        QFETCH(QString, page);
+        QFETCH(bool, click);
+        QFETCH(QString, asked);
+        Desktop desktop({"mailto", "smb"});
+        Questions questions;
+        RawHttpServer server;
+        server.Route("/page", RawHttpServer::Ok(page.toStdString()));
+        server.Route("/redirect",
+                     Reply("HTTP/1.1 302 Found\r\nLocation: mailto:r@example.com", ""));
+        platform::MainPane pane(nullptr);
+        LoadEnds loads(pane);
+        QVERIFY(ShowAndLoad(pane, QString::fromStdString(server.Url("/page"))));
+
+        if (!asked.isEmpty()) {
+            QVERIFY(ClickUntil(pane, {40, 30}, [&] { return questions.asked.size() == 1; }));
+            QVERIFY(questions.asked[0].contains(
+                QString::fromUtf8("要用系统中的其他程序打开以下地址吗？")));
+            QVERIFY(questions.asked[0].contains(asked));
+            QVERIFY(desktop.opened.isEmpty());  // answered no
+            questions.answer = QMessageBox::Yes;
+            QVERIFY(ClickUntil(pane, {40, 30}, [&] { return desktop.opened.size() == 1; }));
+            QVERIFY(desktop.opened[0].toString().startsWith(asked));
+            return;
+        }
+        // Each refusal has a sign that comes after it: the engine's end of the
+        // load to the other scheme, or the page's next frame.
+        if (click)
+            QVERIFY(
+                ClickUntil(pane, {40, 30}, [&] { return RequestsFor(server, "/redirect") > 0; }));
+        if (page.contains("iframe"))
+            QTRY_VERIFY_WITH_TIMEOUT(RequestsFor(server, "/after") > 0, kLoadTimeoutMs);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(
+                std::any_of(loads.ended.begin(), loads.ended.end(),
+                            [](const QUrl& u) { return u.scheme() == "mailto"; }),
+                kLoadTimeoutMs);
+        QVERIFY(questions.asked.isEmpty());
+        QVERIFY(desktop.opened.isEmpty());
+        QCOMPARE(pane.url(), QUrl(QString::fromStdString(server.Url("/page"))));
+    }
+
+    // The result pane shows the last result in an empty document of its own,
+    // whatever reloads it or whatever the user followed.
+    void resultStays_data() {
+        QTest::addColumn<QString>("way");
+        for (const char* way : {"menu reload", "refresh 0", "refresh to about:blank", "base",
+                                "back after a followed link", "write after a followed link"})
+            QTest::newRow(way) << way;
+    }
+
+    void resultStays() {
+        QFETCH(QString, way);
+        RawHttpServer server;
+        server.Route("/foreign",
+                     RawHttpServer::Ok("<html><head><title>Foreign</title><base href=\"http://"
+                                       "127.0.0.1:9/\"></head><body><p>foreign</p></body></html>"));
+        const QString foreign = QString::fromStdString(server.Url("/foreign"));
+        platform::ResultPane pane(nullptr);
+        QSignalSpy written(&pane, &platform::ResultPane::bodyWritten);
+        QVERIFY(ShowAndLoad(pane, "about:blank"));
+
+        QString result = "<p>100 CNY</p>";
+        if (way == "refresh 0")
+            pane.SetBodyHtml("<meta http-equiv=\"Refresh\" content=\"0\">" + result);
+        else if (way == "refresh to about:blank")
+            pane.SetBodyHtml("<meta http-equiv=\"refresh\" content=\"0;url=about:blank\">" +
+                             result);
+        else if (way == "base")
+            pane.SetBodyHtml("<base href=\"http://127.0.0.1:9/\">" + result);
+        else if (way.contains("followed"))
+            pane.SetBodyHtml(result = Link(foreign));
+        else
+            pane.SetBodyHtml(result);
+        QVERIFY(written.wait(kLoadTimeoutMs));
+
+        if (way == "menu reload") {
+            pane.triggerPageAction(QWebEnginePage::Reload);
+            QVERIFY(written.wait(kLoadTimeoutMs));
+        } else if (way.contains("followed")) {
+            QVERIFY(ClickUntil(pane, {40, 30}, [&] { return Body(pane) == "foreign"; }));
+            if (way.startsWith("back")) {
+                pane.triggerPageAction(QWebEnginePage::Back);
+            } else {
+                result = "<p>200 CNY</p>";
+                pane.SetBodyHtml(result);
+            }
+            QVERIFY(written.wait(kLoadTimeoutMs));
+        }
+        QCOMPARE(pane.url(), QUrl("about:blank"));
+        QCOMPARE(Evaluate(pane, "document.title"), QString());
+        QCOMPARE(Evaluate(pane, "document.body.innerHTML"), result);
+        QCOMPARE(Evaluate(pane, "document.baseURI"), QString("about:blank"));
+        QCOMPARE(Evaluate(pane, "String(document.querySelectorAll('meta,base').length)"),
+                 QString("0"));
+    }
+
+    // Downloads from the main pane go where the user says, whole or not at all.
+    void downloads_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("proposed");  // the file name proposed
+        QTest::addColumn<bool>("save");         // the user names a file
+        QTest::newRow("pdf link") << "/rates.pdf"
+                                  << "rates.pdf" << true;
+        QTest::newRow("attachment") << "/rates"
+                                    << "rates.csv" << true;
+        QTest::newRow("save page") << ""
+                                   << "Rates.mhtml" << true;
+        QTest::newRow("cancelled") << "/rates"
+                                   << "rates.csv" << false;
+        QTest::newRow("broken off") << "/broken"
+                                    << "broken.bin" << true;
+    }
+
+    void downloads() {
+        QFETCH(QString, way);
+        QFETCH(QString, proposed);
+        QFETCH(bool, save);
+        const std::string pdf = "%PDF-1.4\n% the day's rates\n%%EOF\n";
+        RawHttpServer server;
+        server.Route("/page", RawHttpServer::Ok("<title>Rates</title><p>USD 7.10</p>" +
+                                                Link(way).toStdString()));
+        server.Route("/rates.pdf", Reply("HTTP/1.1 200 OK\r\nContent-Type: application/pdf", pdf));
+        server.Route("/rates", Reply("HTTP/1.1 200 OK\r\nContent-Type: text/csv\r\n"
+                                     "Content-Disposition: attachment; filename=\"rates.csv\"",
+                                     "USD,7.10\n"));
+        server.Route("/broken", {"HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                                 "Content-Disposition: attachment; filename=\"broken.bin\"\r\n"
+                                 "Content-Length: 100000\r\n\r\nonly a little",
+                                 true,
+                                 false,
+                                 {}});
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString target = folder.filePath(proposed);
+        QStringList proposals;
+        platform::ScopedSaveFilePresenter where(
+            [&](const platform::SaveFileRequest& r) -> platform::SaveFileAnswer {
+                proposals << r.proposedPath;
+                if (!save) return std::nullopt;
+                return target;
+            });
+        ErrorBoxes boxes;
+        platform::MainPane pane(nullptr);
+        QVERIFY(ShowAndLoad(pane, QString::fromStdString(server.Url("/page"))));
+
+        if (way.isEmpty())
+            pane.triggerPageAction(QWebEnginePage::SavePage);
+        else
+            QVERIFY(ClickUntil(pane, {40, 30}, [&] { return !proposals.isEmpty(); }));
+        QTRY_COMPARE_WITH_TIMEOUT(proposals.size(), 1, kLoadTimeoutMs);
+        const QString downloads =
+            QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+        QCOMPARE(proposals[0], QDir(downloads).filePath(proposed));
+
+        const auto filesInFolder = [&] {
+            return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+        };
+        if (!save) {
+            QCOMPARE(filesInFolder(), QStringList());
+            return;
+        }
+        if (way == "/broken") {
+            QTRY_COMPARE_WITH_TIMEOUT(boxes.shown.size(), 1, kLoadTimeoutMs);
+            QVERIFY(boxes.shown[0].contains("broken.bin"));
+            QCOMPARE(filesInFolder(), QStringList());
+            QCOMPARE(proposals.size(), 1);  // asked once, whatever the engine tried again
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(filesInFolder(), QStringList{proposed}, kLoadTimeoutMs);
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        if (way == "/rates.pdf")
+            QCOMPARE(bytes, QByteArray::fromStdString(pdf));
+        else if (way == "/rates")
+            QCOMPARE(bytes, QByteArray("USD,7.10\n"));
+        else
+            QVERIFY(bytes.contains("USD 7.10"));
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+    void resultPaneDownloadsNothing() {
+        RawHttpServer server;
+        server.Route("/rates", Reply("HTTP/1.1 200 OK\r\nContent-Type: text/csv\r\n"
+                                     "Content-Disposition: attachment; filename=\"rates.csv\"",
+                                     "USD,7.10\n"));
+        int asked = 0;
+        platform::ScopedSaveFilePresenter where([&](const platform::SaveFileRequest&) {
+            ++asked;
+            return platform::SaveFileAnswer();
+        });
+        platform::ResultPane pane(nullptr);
+        QSignalSpy written(&pane, &platform::ResultPane::bodyWritten);
+        QVERIFY(ShowAndLoad(pane, "about:blank"));
+        const QString link = Link(QString::fromStdString(server.Url("/rates")));
+        pane.SetBodyHtml(link);
+        QVERIFY(written.wait(kLoadTimeoutMs));
+        QList<QWebEngineDownloadRequest::DownloadState> states;
+        connect(pane.page()->profile(), &QWebEngineProfile::downloadRequested, this,
+                [&](QWebEngineDownloadRequest* r) { states << r->state(); });
+        QVERIFY(ClickUntil(pane, {40, 30}, [&] { return !states.isEmpty(); }));
+        QCOMPARE(states, QList{QWebEngineDownloadRequest::DownloadCancelled});
+        QCOMPARE(asked, 0);
+        QCOMPARE(pane.url(), QUrl("about:blank"));
+        QCOMPARE(Evaluate(pane, "document.body.innerHTML"), link);
+    }
+
+    // One sign-in dialog per request for a password, before anything is
+    // sent again; a cancel shows the server's own answer.
+    void signIn_data() {
+        QTest::addColumn<bool>("proxy");
+        QTest::newRow("server 401") << false;
+        QTest::newRow("proxy 407") << true;
+    }
+
+    void signIn() {
+        QFETCH(bool, proxy);
+        RawHttpServer server;
+        const std::string target = proxy ? "http://rates.quorvane.test/" : "/secret";
+        server.Route(target, proxy ? Reply("HTTP/1.1 407 Proxy Authentication Required\r\n"
+                                           "Proxy-Authenticate: Basic realm=\"Gate\"\r\n"
+                                           "Content-Type: text/html",
+                                           "<p>the proxy's own answer</p>")
+                                   : Reply("HTTP/1.1 401 Unauthorized\r\n"
+                                           "WWW-Authenticate: Basic realm=\"Rates\"\r\n"
+                                           "Content-Type: text/html",
+                                           "<p>the server's own answer</p>"));
+        const QNetworkProxy previous = QNetworkProxy::applicationProxy();
+        const auto restore = qScopeGuard([&] { QNetworkProxy::setApplicationProxy(previous); });
+        if (proxy)
+            QNetworkProxy::setApplicationProxy(
+                QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", server.Port()));
+
+        QList<platform::SignInRequest> asked;
+        QList<std::size_t> requestsWhenAsked;
+        platform::ScopedSignInPresenter signIn(
+            [&](const platform::SignInRequest& r) -> platform::SignInAnswer {
+                asked << r;
+                requestsWhenAsked << RequestsFor(server, target);
+                if (asked.size() == 1) return platform::Credentials{"user", "pw"};
+                return std::nullopt;
+            });
+        platform::MainPane pane(nullptr);
+        pane.resize(400, 300);
+        pane.show();
+        if (proxy) {
+            // The engine takes up a new proxy setting on a later request.
+            const std::string warm = "http://warm.quorvane.test/";
+            for (int attempt = 0; attempt < 10 && RequestsFor(server, warm) == 0; ++attempt) {
+                QSignalSpy loads(&pane, &QWebEngineView::loadFinished);
+                pane.Navigate(QString::fromStdString(warm));
+                QVERIFY(loads.wait(kLoadTimeoutMs));
+            }
+            QCOMPARE(RequestsFor(server, warm), 1u);
+        }
+        pane.Navigate(QString::fromStdString(proxy ? target : server.Url(target)));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            Body(pane).contains(proxy ? "the proxy's own answer" : "the server's own answer"),
+            kLoadTimeoutMs);
+        QCOMPARE(asked.size(), 2);  // the first answer was refused, the second cancelled
+        QCOMPARE(requestsWhenAsked, (QList<std::size_t>{1, 2}));
+        QCOMPARE(RequestsFor(server, target), 2u);
+        QCOMPARE(asked[0].proxy, proxy);
+        QCOMPARE(asked[0].host, QString("127.0.0.1"));
+        QCOMPARE(asked[0].realm, QString(proxy ? "Gate" : "Rates"));
+        const std::string header =
+            proxy ? "Proxy-Authorization: Basic dXNlcjpwdw==" : "Authorization: Basic dXNlcjpwdw==";
+        const auto requests = server.Requests();
+        QCOMPARE(std::count_if(requests.begin(), requests.end(),
+                               [&](const std::string& r) { return r.find(header) != r.npos; }),
+                 1);
+        QVERIFY(!Body(pane).contains(QString::fromUtf8("请检查网络连接")));
+    }
+
+    // A page's boxes: none while the converter panel covers the pane (the
+    // answers a closed box gives), and a run of them can be stopped.
+    void pageDialogsWhileCovered() {
+        RawHttpServer server;
+        server.Route("/page", RawHttpServer::Ok(
+                                  "<script>alert('a');var c=confirm('c');var p=prompt('p','x');"
+                                  "document.title='done '+c+' '+p;</script>"));
+        int shown = 0;
+        platform::ScopedPageDialogPresenter boxes([&](const platform::PageDialogRequest&) {
+            ++shown;
+            return platform::PageDialogAnswer{true, "typed", false};
+        });
+        QWidget window;
+        window.resize(400, 300);
+        auto* pane = new platform::MainPane(&window);
+        pane->setGeometry(0, 0, 400, 300);
+        auto* panel = new QWidget(&window);  // made later, so above the pane
+        panel->setGeometry(0, 0, 400, 300);
+        panel->setAutoFillBackground(true);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(pane->Covered());
+        pane->Navigate(QString::fromStdString(server.Url("/page")));
+        QTRY_COMPARE_WITH_TIMEOUT(pane->title(), QString("done false null"), kLoadTimeoutMs);
+        QCOMPARE(shown, 0);
+
+        panel->hide();
+        QVERIFY(!pane->Covered());
+        pane->triggerPageAction(QWebEnginePage::Reload);
+        QTRY_COMPARE_WITH_TIMEOUT(pane->title(), QString("done true typed"), kLoadTimeoutMs);
+        QCOMPARE(shown, 3);
+    }
+
+    void aRunOfPageDialogsCanBeStopped() {
+        RawHttpServer server;
+        server.Route("/page", RawHttpServer::Ok("<script>for(var i=0;i<50;i++)alert('again '+i);"
+                                                "document.title='done';</script>"));
+        QList<platform::PageDialogRequest> asked;
+        platform::ScopedPageDialogPresenter boxes([&](const platform::PageDialogRequest& r) {
+            asked << r;
+            return platform::PageDialogAnswer{true, {}, r.offerStop};  // stops when offered
+        });
+        platform::MainPane pane(nullptr);
+        QVERIFY(ShowAndLoad(pane, QString::fromStdString(server.Url("/page"))));
+        QTRY_COMPARE_WITH_TIMEOUT(pane.title(), QString("done"), kLoadTimeoutMs);
+        QCOMPARE(asked.size(), 2);
+        QVERIFY(!asked[0].offerStop);
+        QVERIFY(asked[1].offerStop);
+        QCOMPARE(asked[0].title, QString::fromUtf8("127.0.0.1 显示"));
+        QCOMPARE(asked[0].text, QString("again 0"));
+    }
+
+    // Every feature a page may ask for is denied at once, so its callbacks run.
+    void featureRequestsAreDenied() {
+        const char* page =
+            R"(<button id=b style="position:absolute;left:0;top:0;width:400px;height:300px">go</button>
+<script>
+function put(name, value) { document.body.dataset[name] = value; }
+function denied(name) { return function(e) {
+  put(name, e && (e.name === 'NotAllowedError' || e.code === 1 || e.name === 'TypeError') ? 'denied'
+                                                                  : 'other ' + (e && (e.name || e)));
+}; }
+document.onpointerlockerror = function() { put('pointer', 'denied'); };
+document.getElementById('b').onclick = function() {
+  navigator.geolocation.getCurrentPosition(function() { put('location', 'granted'); }, denied('location'));
+  Notification.requestPermission().then(function(p) { put('notifications', p); });
+  navigator.mediaDevices.getUserMedia({video: true}).then(function() { put('camera', 'granted'); }, denied('camera'));
+  navigator.mediaDevices.getUserMedia({audio: true}).then(function() { put('microphone', 'granted'); }, denied('microphone'));
+  navigator.mediaDevices.getDisplayMedia({video: true}).then(function() { put('screen', 'granted'); }, denied('screen'));
+  navigator.clipboard.readText().then(function() { put('clipboard', 'granted'); }, denied('clipboard'));
+  document.body.requestPointerLock();
+  document.documentElement.requestFullscreen().then(function() { put('fullscreen', 'granted'); }, denied('fullscreen'));
+};
+</script>)";
+        RawHttpServer server;
+        server.Route("/page", RawHttpServer::Ok(page));
+        platform::MainPane pane(nullptr);
+        QVERIFY(ShowAndLoad(pane, QString::fromStdString(server.Url("/page"))));
+        const QString answers = "JSON.stringify(document.body.dataset)";
+        const QString all = R"({"location":"denied","notifications":"denied","camera":"denied",)"
+                            R"("microphone":"denied","screen":"denied","clipboard":"denied",)"
+                            R"("pointer":"denied","fullscreen":"denied"})";
+        QVERIFY(ClickUntil(pane, {40, 30}, [&] { return Evaluate(pane, answers) != "{}"; }));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            Evaluate(pane, "String(Object.keys(document.body.dataset).length)"), QString("8"),
+            kLoadTimeoutMs);
+        const QJsonObject got = QJsonDocument::fromJson(Evaluate(pane, answers).toUtf8()).object();
+        QCOMPARE(got, QJsonDocument::fromJson(all.toUtf8()).object());
+    }
+
+    // A certificate the engine does not trust: our page, naming the host, and
+    // no way past.
+    void anUntrustedCertificateGetsOurPage() {
+        QFile certFile(QStringLiteral(QUORVANE_PLATFORM_TEST_DATA "/untrusted.pem"));
+        QFile keyFile(QStringLiteral(QUORVANE_PLATFORM_TEST_DATA "/untrusted.key"));
+        QVERIFY(certFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificate(QSslCertificate(certFile.readAll()));
+        tls.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa));
+        QSslServer server;
+        server.setSslConfiguration(tls);
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        platform::MainPane pane(nullptr);
+        pane.Navigate(QString("https://127.0.0.1:%1/AD.HTML").arg(server.serverPort()));
+        QTRY_COMPARE_WITH_TIMEOUT(pane.title(), QString::fromUtf8("无法确认网站的身份"),
+                                  kLoadTimeoutMs);
+        QVERIFY(Body(pane).contains("127.0.0.1"));
+        QVERIFY(!Body(pane).contains(QString::fromUtf8("请检查网络连接")));
+        QCOMPARE(Evaluate(pane, "String(document.querySelectorAll('a,button,form').length)"),
+                 QString("0"));
+    }
+
+    void contextMenusFitEachPane() {
+        platform::ResultPane result(nullptr);
+        QSignalSpy written(&result, &platform::ResultPane::bodyWritten);
+        QVERIFY(ShowAndLoad(result, "about:blank"));
+        result.SetBodyHtml(Link("http://127.0.0.1:9/x", "", 0, 150) +
+                           "<p style=\"margin-top:200px\">text</p>");
+        QVERIFY(written.wait(kLoadTimeoutMs));
+        const auto ids = [](platform::WebEnginePane& pane, const QList<QAction*>& actions) {
+            QList<QWebEnginePage::WebAction> found;
+            for (QAction* a : actions)
+                for (int id = 0; id < QWebEnginePage::WebActionCount; ++id)
+                    if (pane.pageAction(QWebEnginePage::WebAction(id)) == a)
+                        found << QWebEnginePage::WebAction(id);
+            return found;
+        };
+        QCOMPARE(ids(result, RightClickMenu(result, {40, 50})),
+                 (QList{QWebEnginePage::Copy, QWebEnginePage::SelectAll,
+                        QWebEnginePage::CopyLinkToClipboard}));
+        QCOMPARE(ids(result, RightClickMenu(result, {40, 250})),
+                 (QList{QWebEnginePage::Copy, QWebEnginePage::SelectAll}));
+
+        RawHttpServer server;
+        platform::MainPane main(nullptr);
+        QVERIFY(ShowAndLoad(main, QString::fromStdString(server.Url("/AD.HTML"))));
+        const QList<QWebEnginePage::WebAction> mainMenu = ids(main, RightClickMenu(main, {40, 50}));
+        QVERIFY(mainMenu.contains(QWebEnginePage::Reload));
+        QVERIFY(!mainMenu.contains(QWebEnginePage::ViewSource));
+    }
+};
+
+QUORVANE_QTEST_MAIN(PageRequestsTest)
+#include "PageRequestsTest.moc"
