@@ -1,9 +1,7 @@
 // ExtractBetween and RemoveSpan on any text and markers: results never
 // longer than the text, ExtractBetween's a piece of it, RemoveSpan leaves
-// the text whole when the markers are not found; ReplaceAll agrees with a
-// plain left-to-right scan; and a streamed chain of rewrites agrees with the
-// same rewrites one after another.
-#include "forex/Rewrite.h"
+// the text whole when the markers are not found and otherwise agrees with a
+// plain search; ReplaceAll agrees with a plain left-to-right scan.
 #include "forex/TextSpan.h"
 
 #include <cstdint>
@@ -46,18 +44,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (forex::ReplaceAll(text, start, end) != naive) std::abort();
     }
 
-    // The streamed chain against the same rewrites one after another, in
-    // blocks as small as the input says.
-    const forex::Rewrite chain[] = {{forex::Rewrite::Replace, start, end},
-                                    {forex::Rewrite::RemoveSpan, end, start},
-                                    {forex::Rewrite::Replace, end, "x"},
-                                    {forex::Rewrite::RemoveSpan, start, end}};
-    std::string expected(text);
-    for (const forex::Rewrite& r : chain)
-        expected = r.kind == forex::Rewrite::Replace ? forex::ReplaceAll(expected, r.first, r.second)
-                                                     : forex::RemoveSpan(expected, r.first, r.second);
-    std::string streamed;
-    forex::RewriteInTurn(text, chain, streamed, size % 7 + 1);
-    if (streamed != expected) std::abort();
+    // The span removal against a plain search for the span's copies.
+    if (found) {
+        const std::size_t s = text.find(start), e = text.find(end, s + 1);
+        const std::string_view span = text.substr(s, e - s);
+        std::string plain;
+        std::size_t at = 0;
+        for (std::size_t hit; (hit = text.find(span, at)) != std::string_view::npos;
+             at = hit + span.size())
+            plain.append(text.substr(at, hit - at));
+        plain.append(text.substr(at));
+        if (removed != plain) std::abort();
+    }
     return 0;
 }

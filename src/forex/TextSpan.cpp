@@ -1,12 +1,20 @@
 #include "forex/TextSpan.h"
 
-#include "forex/Rewrite.h"
-#include "forex/Search.h"
-
+#include <cstring>
 #include <optional>
 
 namespace forex {
 namespace {
+
+// Where the pattern first occurs from `from` on, or npos. glibc's memmem is
+// linear in the text it looks at, so a scan that goes on after each match
+// stays linear in the whole text.
+std::size_t Find(std::string_view text, std::string_view pattern, std::size_t from = 0) {
+    if (pattern.empty() || from > text.size()) return std::string_view::npos;
+    const void* hit =
+        memmem(text.data() + from, text.size() - from, pattern.data(), pattern.size());
+    return hit ? std::size_t(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;
+}
 
 struct Markers {
     std::size_t start;  // where the start marker begins
@@ -41,19 +49,23 @@ std::string ExtractBetween(std::string_view text, std::string_view startMarker,
     return std::string(PartBetween(text, startMarker, endMarker));
 }
 
-// One rewrite is a chain of one, with the whole text as one block.
 std::string RemoveSpan(std::string_view text, std::string_view startMarker,
                        std::string_view endMarker) {
-    const Rewrite removal{Rewrite::RemoveSpan, startMarker, endMarker};
-    std::string out;
-    RewriteInTurn(text, {&removal, 1}, out, text.size());
-    return out;
+    const auto found = FindMarkers(text, startMarker, endMarker);
+    if (!found) return std::string(text);
+    return ReplaceAll(text, text.substr(found->start, found->end - found->start), "");
 }
 
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
-    const Rewrite replacement{Rewrite::Replace, from, to};
     std::string out;
-    RewriteInTurn(text, {&replacement, 1}, out, text.size());
+    out.reserve(text.size());
+    std::size_t copied = 0;
+    for (std::size_t at; (at = Find(text, from, copied)) != std::string_view::npos;
+         copied = at + from.size()) {
+        out.append(text, copied, at - copied);
+        out.append(to);
+    }
+    out.append(text, copied);
     return out;
 }
 

@@ -1,5 +1,4 @@
 #include "forex/ResultPage.h"
-#include "forex/Rewrite.h"
 #include "forex/TextCodec.h"
 #include "forex/TextSpan.h"
 
@@ -101,8 +100,9 @@ TEST(RewriteResultPage, GivesTheEmptyTextForBodiesWithoutAResult) {
 
 // A page with a result whose code-page view cannot be made is an error of
 // its own, which the window shows; only a reply without a result is "no
-// result". Once the table can be had again, the same page rewrites as usual.
-TEST(RewriteResultPage, ATableThatCannotBeHadIsAnErrorNotNoResult) {
+// result". Once the code page can be had again, the same page rewrites as
+// usual.
+TEST(RewriteResultPage, ACodePageThatCannotBeHadIsAnErrorNotNoResult) {
     const std::string page = ReadTestData("converter-page.html");
     {
         ScopedFailingCodePage failing;
@@ -113,18 +113,17 @@ TEST(RewriteResultPage, ATableThatCannotBeHadIsAnErrorNotNoResult) {
     EXPECT_EQ(Rewrite(page), ReadTestData("converter-fragment.html"));
 }
 
-// The code-page view is made a block at a time. A long result keeps every
-// character wherever a block ends inside it, and a malformed sequence at a
-// block's end is still no result.
-TEST(RewriteResultPage, LongResultsReadTheSameWhereverTheirBlocksEnd) {
+// A long result keeps every character, each shifted to every place in a
+// run, and a malformed sequence anywhere in it is still no result.
+TEST(RewriteResultPage, LongResultsKeepEveryCharacter) {
+    constexpr std::size_t kLong = 64 * 1024;
     const std::string marker(forex::kResultMarker);
     // Characters of one to four bytes; the won sign and the money bag are not
-    // in code page 936. The run is 13 bytes long, so the shifts put every
-    // byte of it at a block's end.
+    // in code page 936. The run is 13 bytes long.
     const std::string run = "a中é💰₩", shown = "a中é??";
     for (std::size_t shift = 0; shift < run.size(); ++shift) {
         std::string cut(shift, 'x'), expected(shift, 'x');
-        while (cut.size() < 3 * forex::kRewriteBlockBytes) {
+        while (cut.size() < 3 * kLong) {
             cut += run;
             expected += shown;
         }
@@ -134,7 +133,7 @@ TEST(RewriteResultPage, LongResultsReadTheSameWhereverTheirBlocksEnd) {
             << "shift " << shift << ": first difference at " << (differ.first - fragment.begin())
             << " of " << fragment.size() << " bytes, " << expected.size() << " expected";
     }
-    const std::size_t end = forex::kRewriteBlockBytes;
+    const std::size_t end = kLong;
     for (const std::string bad : {"\xE4\xB8", "\xF0\x9F\x92", "\x80\x80\x80\x80"}) {
         for (std::size_t at = end - 4; at <= end + 1; ++at) {
             std::string cut(2 * end, 'x');

@@ -1,6 +1,7 @@
-// The chain of rewrites against the rewrites as they are defined, one plain
-// search after another, however the text is cut into blocks.
-#include "forex/Rewrite.h"
+// ReplaceAll and RemoveSpan, one after another as the result page applies
+// them, against the rewrites as they are defined, one plain search after
+// another, on texts with long spans and spans whose copies overlap.
+#include "forex/TextSpan.h"
 
 #include <gtest/gtest.h>
 
@@ -35,14 +36,12 @@ std::string Repeat(const std::string& piece, std::size_t bytes) {
     return out;
 }
 
-// The chain of rewrites gives what the rewrites give one after another,
-// however the text is cut into blocks: matches and spans across block ends,
-// a replacement making a match for the next step, spans missing or found,
-// spans longer than a block with copies and near copies after them, and a
-// span whose copies in the making overlap one another.
-TEST(RewriteInTurn, AgreesWithTheRewritesOneAfterAnother) {
-    using forex::Rewrite;
-    const std::size_t block = forex::kRewriteBlockBytes;
+// The rewrites one after another give what the plain search gives: a
+// replacement making a match for the next step, spans missing or found, long
+// spans with copies and near copies after them, and a span whose copies
+// overlap one another.
+TEST(Rewrites, AgreeWithAPlainSearchOneAfterAnother) {
+    const std::size_t block = 64 * 1024;
     const std::string longCell = "<td x" + Repeat("grey 汇率 ", block + block / 2);
     const std::string longLink = "<a href=\"java" + Repeat("script ", 2 * block) + "</NOSCRIPT>";
     const std::string overlapping = Repeat("<td x", 500) + "z";
@@ -61,6 +60,10 @@ TEST(RewriteInTurn, AgreesWithTheRewritesOneAfterAnother) {
         // Copies in the making that overlap: every "<td x" begins one.
         overlapping + " </td>" + Repeat("<td x", 3000) + "z </td>" + overlapping,
     };
+    struct Rewrite {
+        enum Kind { Replace, RemoveSpan } kind;
+        std::string first, second;
+    };
     const Rewrite chain[] = {
         {Rewrite::Replace, "ab", "b"},                      // shrinks, and makes new "ab"s for nobody
         {Rewrite::Replace, " width:745px", " width:100%; height:100%"},
@@ -72,20 +75,15 @@ TEST(RewriteInTurn, AgreesWithTheRewritesOneAfterAnother) {
         {Rewrite::RemoveSpan, "never", "there"},
     };
     for (const std::string& text : texts) {
-        std::string expected = text;
+        std::string expected = text, out = text;
         for (const Rewrite& r : chain) {
-            const std::string first(r.first), second(r.second);
-            expected = r.kind == Rewrite::Replace ? PlainReplaceAll(expected, first, second)
-                                                  : PlainRemoveSpan(expected, first, second);
+            expected = r.kind == Rewrite::Replace ? PlainReplaceAll(expected, r.first, r.second)
+                                                  : PlainRemoveSpan(expected, r.first, r.second);
+            out = r.kind == Rewrite::Replace ? forex::ReplaceAll(out, r.first, r.second)
+                                             : forex::RemoveSpan(out, r.first, r.second);
         }
-        for (std::size_t size : {std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(7),
-                                 std::size_t(1000), block, text.size()}) {
-            std::string out = "stale";
-            forex::RewriteInTurn(text, chain, out, size);
-            EXPECT_TRUE(out == expected)
-                << "text of " << text.size() << " bytes starting "
-                << testing::PrintToString(text.substr(0, 40)) << ", block " << size;
-        }
+        EXPECT_TRUE(out == expected) << "text of " << text.size() << " bytes starting "
+                                     << testing::PrintToString(text.substr(0, 40));
     }
 }
 
