@@ -30,15 +30,26 @@ std::string_view TrimLineEnd(std::string_view line) {
     return line;
 }
 
+// "4 MiB", "64 KiB": a bound as the user reads it.
+std::string SizeText(std::size_t bytes) {
+    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+    if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KiB";
+    return std::to_string(bytes) + " 字节";
+}
+
 // What one transfer has seen of the reply.
 struct Transfer {
     std::size_t maxBody = 0;
+    std::size_t maxHeaders = 0;
+    std::size_t headerBytes = 0;
     std::string body;
     std::string statusLine;
     int status = -1;  // the status code of statusLine, or -1 when it has none
     bool headersDone = false;
     bool location = false;
     bool lineTooLong = false;
+    bool headersTooLarge = false;
+    std::string otherCoding;  // a transfer coding other than chunked
     bool bodyTooLarge = false;
     bool refusedStatus = false;  // a non-2xx or redirecting reply, stopped after its headers
 };
@@ -65,6 +76,11 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
         t.lineTooLong = true;
         return 0;
     }
+    t.headerBytes += length;
+    if (t.headerBytes > t.maxHeaders) {
+        t.headersTooLarge = true;
+        return 0;
+    }
     if (StartsWithNoCase(line, "HTTP/")) {
         // A new status line (after an interim 1xx reply) starts the headers afresh.
         t.statusLine = std::string(line);
@@ -79,6 +95,23 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
         }
     } else if (StartsWithNoCase(line, "Location:")) {
         t.location = true;  // known here, so that such a reply stops after its headers
+    } else if (StartsWithNoCase(line, "Transfer-Encoding:")) {
+        // libcurl would undo a gzip or deflate coding too, and a little on
+        // the wire could then fill the whole body cap.
+        std::string_view codings = line.substr(std::strlen("Transfer-Encoding:"));
+        while (!codings.empty()) {
+            const std::size_t comma = codings.find(',');
+            std::string_view coding = codings.substr(0, comma);
+            codings = comma == std::string_view::npos ? "" : codings.substr(comma + 1);
+            while (!coding.empty() && (coding.front() == ' ' || coding.front() == '\t'))
+                coding.remove_prefix(1);
+            while (!coding.empty() && (coding.back() == ' ' || coding.back() == '\t'))
+                coding.remove_suffix(1);
+            if (!coding.empty() && !(coding.size() == 7 && StartsWithNoCase(coding, "chunked"))) {
+                t.otherCoding = ShownStatusLine(coding);
+                return 0;
+            }
+        }
     }
     return length;
 }
@@ -111,10 +144,15 @@ long Seconds(std::chrono::milliseconds ms) { return long((ms.count() + 999) / 10
 // The failure a finished transfer stands for, as the user is told it.
 void ThrowIfFailed(CURL* handle, CURLcode rc, const Transfer& transfer, const HttpLimits& limits) {
     if (transfer.lineTooLong) throw HttpError(kLineTooLong);
-    if (transfer.refusedStatus) throw HttpError(transfer.statusLine);
+    if (transfer.headersTooLarge)
+        throw HttpError("换算服务的回复头部太大（超过 " + SizeText(limits.maxHeaderBytes) +
+                        "），已停止接收");
+    if (!transfer.otherCoding.empty())
+        throw HttpError("换算服务的回复使用了不支持的传输编码（" + transfer.otherCoding + "）");
+    if (transfer.refusedStatus) throw HttpError(ShownStatusLine(transfer.statusLine));
     if (transfer.bodyTooLarge || rc == CURLE_FILESIZE_EXCEEDED)
-        throw HttpError("换算服务的回复超过 " + std::to_string(limits.maxBodyBytes >> 20) +
-                        " MiB，已停止接收");
+        throw HttpError("换算服务的回复太大（超过 " + SizeText(limits.maxBodyBytes) +
+                        "），已停止接收");
 
     switch (rc) {
     case CURLE_OK:
@@ -160,10 +198,58 @@ void ThrowIfFailed(CURL* handle, CURLcode rc, const Transfer& transfer, const Ht
     if (!transfer.headersDone) throw HttpError(kClosedGracefully);  // headers cut off
     long status = 0;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
-    if (!Is2xx(int(status)) || transfer.location) throw HttpError(transfer.statusLine);
+    if (!Is2xx(int(status)) || transfer.location)
+        throw HttpError(ShownStatusLine(transfer.statusLine));
 }
 
 }  // namespace
+
+std::string ShownStatusLine(std::string_view line) {
+    // Characters that would reorder the text around them.
+    const auto changesDirection = [](char32_t c) {
+        return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+               (c >= 0x2066 && c <= 0x2069);
+    };
+    std::string shown;
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < line.size();) {
+        if (characters == CurlHttpClient::kShownStatusLength) return shown + "…";
+        const auto* s = reinterpret_cast<const unsigned char*>(line.data() + i);
+        const std::size_t left = line.size() - i;
+        // The sequence's length and code point; a byte that starts none is one U+FFFD.
+        std::size_t len = s[0] < 0x80                    ? 1
+                          : s[0] >= 0xC2 && s[0] <= 0xDF ? 2
+                          : s[0] >= 0xE0 && s[0] <= 0xEF ? 3
+                          : s[0] >= 0xF0 && s[0] <= 0xF4 ? 4
+                                                         : 0;
+        char32_t c = len == 1   ? s[0]
+                     : len == 2 ? s[0] & 0x1F
+                     : len == 3 ? s[0] & 0x0F
+                                : s[0] & 0x07;
+        for (std::size_t k = 1; k < len; ++k) {
+            if (k >= left || (s[k] & 0xC0) != 0x80) {
+                len = 0;
+                break;
+            }
+            c = (c << 6) | (s[k] & 0x3F);
+        }
+        const bool wellFormed = len == 1 || (len == 2 && c >= 0x80) ||
+                                (len == 3 && c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) ||
+                                (len == 4 && c >= 0x10000 && c <= 0x10FFFF);
+        if (!wellFormed) {
+            shown += "\xEF\xBF\xBD";
+            len = 1;
+        } else if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || changesDirection(c)) {
+            i += len;
+            continue;
+        } else {
+            shown.append(line.substr(i, len));
+        }
+        i += len;
+        ++characters;
+    }
+    return shown;
+}
 
 std::string SocketErrorMessage(long errorNumber) {
     switch (errorNumber) {
@@ -205,6 +291,7 @@ void CurlHttpClient::Configure(CURL* handle) const {
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long(limits_.connect.count()));
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, long(limits_.total.count()));
     curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits_.maxBodyBytes));
+    curl_easy_setopt(handle, CURLOPT_HTTP_CONTENT_DECODING, 0L);
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &OnHeader);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &OnBody);
 }
@@ -238,6 +325,7 @@ std::string CurlHttpClient::Get(const std::string& address, const forex::StopFla
 
     Transfer transfer;
     transfer.maxBody = limits_.maxBodyBytes;
+    transfer.maxHeaders = limits_.maxHeaderBytes;
     curl_easy_setopt(handle, CURLOPT_URL, address.c_str());
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);

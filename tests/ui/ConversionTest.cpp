@@ -186,6 +186,20 @@ private slots:
         QTest::newRow("no result table")
             << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 21\r\n\r\n<html>nothing</html>\n")
             << QString::fromUtf8("换算服务的回复中没有找到换算结果.");
+        QTest::newRow("a byte over the cap")
+            << "HTTP/1.1 200 OK\r\n\r\n" + QByteArray((4 << 20) + 1, '\x01')
+            << QString::fromUtf8("换算服务的回复太大（超过 4 MiB），已停止接收.");
+        QTest::newRow("gzip transfer coding")
+            << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\n\r\n\x1f\x8b")
+            << QString::fromUtf8("换算服务的回复使用了不支持的传输编码（gzip）.");
+        QByteArray flood = "HTTP/1.1 200 OK\r\n";
+        for (int i = 0; i < 300; ++i) flood += "X-Filler: " + QByteArray(1000, 'f') + "\r\n";
+        QTest::newRow("header flood")
+            << flood + "\r\n"
+            << QString::fromUtf8("换算服务的回复头部太大（超过 64 KiB），已停止接收.");
+        QTest::newRow("status line with control and direction characters")
+            << QByteArray("HTTP/1.1 503 \x1b[31mBusy\xe2\x80\xae\r\nContent-Length: 0\r\n\r\n")
+            << "HTTP/1.1 503 [31mBusy.";
     }
 
     void failuresShowTheErrorBoxAndKeepThePane() {
