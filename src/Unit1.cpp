@@ -265,15 +265,8 @@ void Tformmain::WireHandlers() {
 }
 
 void Tformmain::ConnectConversion(QPushButton* button, void (Tformmain::*handler)()) {
-    connect(button, &QPushButton::clicked, this, [this, handler] {
-        platform::Guard([&] { (this->*handler)(); });
-        // A close asked for while the reply was awaited is carried out once
-        // the handler is over, its error box included.
-        if (closeAsked_ && !converting_) {
-            closeAsked_ = false;
-            close();
-        }
-    });
+    connect(button, &QPushButton::clicked, this,
+            [this, handler] { platform::Guard([&] { (this->*handler)(); }); });
 }
 
 void Tformmain::AttachCalculator(TForm1* form) { Form1 = form; }
@@ -389,11 +382,8 @@ void Tformmain::ConvertSelected() {
 }
 
 void Tformmain::closeEvent(QCloseEvent* event) {
-    // A conversion is bounded in time; the window goes once it is over.
-    if (converting_) {
-        closeAsked_ = true;
-        event->ignore();
-    } else {
-        QWidget::closeEvent(event);
-    }
+    // The window goes at once: a conversion under way is given up, its
+    // request stopped, and nothing it brings is written or told.
+    if (converting_) platform::AbandonWait();
+    QWidget::closeEvent(event);
 }

@@ -107,5 +107,4 @@ private:
     QPointer<TForm1> Form1;
     QPointer<QMdiSubWindow> calculatorFrame_;  // the caption bar and frame Form1 shows in here
     bool converting_ = false;
-    bool closeAsked_ = false;  // a close that came during a conversion, carried out after it
 };

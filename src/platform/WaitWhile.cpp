@@ -5,6 +5,7 @@
 #include <exception>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -16,9 +17,19 @@ struct ScopedWaitCursor {
 
 std::atomic<int> loopEntries{0};
 
+// The wait under way on the user-interface thread, and whether it was given up.
+QEventLoop* currentLoop = nullptr;
+bool abandoned = false;
+
 }  // namespace
 
 int WaitLoopEntries() { return loopEntries.load(); }
+
+void AbandonWait() {
+    if (!currentLoop) return;
+    abandoned = true;
+    currentLoop->quit();
+}
 
 std::string WaitWhile(const std::function<std::string(const std::atomic<bool>& stop)>& work) {
     std::optional<std::string> result;
@@ -39,12 +50,16 @@ std::string WaitWhile(const std::function<std::string(const std::atomic<bool>& s
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     ++loopEntries;
+    QEventLoop* const outer = std::exchange(currentLoop, &loop);
+    abandoned = false;
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-    // Only the worker's quit, queued once it is done, or the application
+    currentLoop = outer;
+    // Only the worker's quit, queued once it is done, the application
     // quitting (exit() on every loop of the thread, and every loop entered
-    // after it returning at once) end the loop. In the second case the loop
-    // is not entered again: the work is stopped and its end waited for.
-    const bool quitting = !done.load(std::memory_order_acquire);
+    // after it returning at once) or AbandonWait end the loop. In the last
+    // two cases the loop is not entered again: the work is stopped and its
+    // end waited for.
+    const bool quitting = !done.load(std::memory_order_acquire) || std::exchange(abandoned, false);
     if (quitting) stop.store(true);
     worker.join();
     if (quitting) throw Abandoned();

@@ -6,15 +6,12 @@
 // Everything else the loop still delivers, and the caller must expect it:
 // requests to close a window (the window manager's close box, the desktop
 // session ending), timers, queued calls (an error box a pane has put off),
-// and the panes' own signals (a page loaded, a render process ended). That is
-// why the main window keeps `converting_` (a handler can see that a
-// conversion is under way) and `closeAsked_` (a close that comes during one
-// is carried out after it).
+// and the panes' own signals (a page loaded, a render process ended).
 //
 // The application quitting (QCoreApplication::exit or quit, as when the
-// desktop session ends) ends the wait at once: the work's stop flag is set,
-// the worker is waited for (the work must heed the flag soon), and what the
-// work brings is dropped.
+// desktop session ends) or AbandonWait (a window closed meanwhile) ends the
+// wait at once: the work's stop flag is set, the worker is waited for (the
+// work must heed the flag soon), and what the work brings is dropped.
 #pragma once
 
 #include <atomic>
@@ -34,6 +31,9 @@ public:
 // Returns what the work returned, or rethrows what it threw, on the calling
 // thread; throws Abandoned when the application quits meanwhile.
 std::string WaitWhile(const std::function<std::string(const std::atomic<bool>& stop)>& work);
+
+// Ends the wait under way, if any, as the application quitting would.
+void AbandonWait();
 
 // How often a wait has entered its event loop in this run: once a wait.
 int WaitLoopEntries();

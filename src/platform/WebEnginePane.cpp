@@ -8,8 +8,6 @@
 #include <QAuthenticator>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QMenu>
 #include <QPointer>
 #include <QWebEngineCertificateError>
@@ -143,24 +141,51 @@ bool WebEnginePane::RenderEndedTooOften() {
 }
 
 void WebEnginePane::WriteBody(const QString& markup, std::function<void(bool written)> done) {
-    // The markup travels as a JSON string literal: nothing in it can end the
-    // literal or the statement.
-    const QByteArray literal = QJsonDocument(QJsonArray{markup}).toJson(QJsonDocument::Compact);
     // The markup is parsed as a body's content in a document of its own, which
     // loads and refreshes nothing; a refresh or a base element would reload or
     // re-base the pane's document once inside it, so they stay behind.
-    const QString script = QStringLiteral(
-                               "(function(){var d=document.implementation.createHTMLDocument('');"
-                               "d.body.innerHTML=%1[0];"
-                               "d.body.querySelectorAll('base,meta[http-equiv=\"refresh\" i]')"
-                               ".forEach(function(e){e.remove();});"
-                               "var r=d.createRange();r.selectNodeContents(d.body);"
-                               "var f=r.extractContents();"
-                               "if(!document.body)document.documentElement.appendChild("
-                               "document.createElement('body'));"
-                               "document.body.textContent='';document.body.appendChild(f);"
-                               "return 'written';})();")
-                               .arg(QString::fromUtf8(literal));
+    static const QString start = QStringLiteral(
+        "(function(){var d=document.implementation.createHTMLDocument('');d.body.innerHTML=\"");
+    static const QString end = QStringLiteral(
+        "\";d.body.querySelectorAll('base,meta[http-equiv=\"refresh\" i]')"
+        ".forEach(function(e){e.remove();});"
+        "var r=d.createRange();r.selectNodeContents(d.body);var f=r.extractContents();"
+        "if(!document.body)document.documentElement.appendChild(document.createElement('body'));"
+        "document.body.textContent='';document.body.appendChild(f);return 'written';})();");
+    // The markup travels as a string literal that nothing in it can end; only
+    // what cannot stand in a literal as it is gets escaped, so the script is
+    // hardly longer than the markup, however the markup is made.
+    QString script;
+    script.reserve(start.size() + markup.size() + markup.size() / 16 + end.size());
+    script += start;
+    for (const QChar c : markup) {
+        switch (c.unicode()) {
+            case u'"':
+                script += QLatin1String("\\\"");
+                break;
+            case u'\\':
+                script += QLatin1String("\\\\");
+                break;
+            case u'\n':
+                script += QLatin1String("\\n");
+                break;
+            case u'\r':
+                script += QLatin1String("\\r");
+                break;
+            case 0x2028:
+                script += QLatin1String("\\u2028");
+                break;
+            case 0x2029:
+                script += QLatin1String("\\u2029");
+                break;
+            case 0:
+                script += QLatin1String("\\u0000");
+                break;
+            default:
+                script += c;
+        }
+    }
+    script += end;
     // The engine's answer can come after the pane is gone.
     page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
                           [self = QPointer<WebEnginePane>(this),

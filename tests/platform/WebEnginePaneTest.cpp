@@ -7,6 +7,8 @@
 #include "support/RawHttpServer.h"
 #include "support/QtTestMain.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -85,6 +87,30 @@ private slots:
         QTest::qWait(1000);
         QCOMPARE(Evaluate(pane, "JSON.stringify(document.documentElement.dataset)"), QString("{}"));
         QVERIFY(Evaluate(pane, "document.body.innerHTML").contains("dataset.quote=1"));
+    }
+
+    // What a string literal cannot hold as it is (quotes, backslashes, line
+    // ends, U+2028 and U+2029, NUL) reaches the body as the markup says, and
+    // so does everything else: the same as a plain innerHTML of the markup.
+    void bodyWriteKeepsEveryCharacterOfTheMarkup() {
+        platform::ResultPane pane(nullptr);
+        QSignalSpy written(&pane, &platform::ResultPane::bodyWritten);
+        pane.Navigate("about:blank");
+        QString markup = QString::fromUtf8("<pre title=\"a\\\"b\">\"\\ \n\r\r\n 人民币 ") +
+                         QChar(0x2028) + QChar(0x2029) + QChar(0) + QChar(1) + QChar(0x1f) +
+                         QString::fromUtf8("\\u0041 \\x41 ' ` ${x} */</pre>");
+        pane.SetBodyHtml(markup);
+        QVERIFY(written.wait(kLoadTimeoutMs));
+        const QString literal =
+            QString::fromUtf8(QJsonDocument(QJsonArray{markup}).toJson(QJsonDocument::Compact));
+        QCOMPARE(Evaluate(pane,
+                          "var d=document.implementation.createHTMLDocument('');"
+                          "d.body.innerHTML=" +
+                              literal +
+                              "[0];"
+                              "String(d.body.innerHTML===document.body.innerHTML)"),
+                 QString("true"));
+        QVERIFY(Evaluate(pane, "document.body.innerText").contains(QString::fromUtf8("人民币")));
     }
 
     void mainPaneShowsAChinesePageForAnAddressItCannotOpen() {

@@ -118,7 +118,13 @@ void RawHttpServer::ServeConnection(int fd) {
         pending.erase(0, end + 4);
         const Reply reply = NextReply(request);
         if (reply.silent) {
-            while (!stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            while (!stopping_) {
+                pollfd p{fd, POLLIN, 0};
+                if (::poll(&p, 1, 50) > 0 && ::recv(fd, buffer, sizeof buffer, 0) <= 0) {
+                    ++closedWhileSilent_;
+                    break;
+                }
+            }
             break;
         }
         if (reply.delay.count() > 0) std::this_thread::sleep_for(reply.delay);

@@ -45,6 +45,8 @@ public:
     void Route(const std::string& target, Reply reply);
     std::vector<std::string> Requests() const;
     int Connections() const { return connections_; }
+    // How many connections held by a silent reply the client has closed.
+    int ClosedWhileSilent() const { return closedWhileSilent_; }
 
     // A 200 reply with a Content-Length body, the connection kept open.
     static Reply Ok(const std::string& body, const std::string& extraHeaders = "");
@@ -58,6 +60,7 @@ private:
     std::uint16_t port_ = 0;
     std::atomic<bool> stopping_{false};
     std::atomic<int> connections_{0};
+    std::atomic<int> closedWhileSilent_{0};
     mutable std::mutex mutex_;
     std::deque<Reply> queue_;
     std::map<std::string, Reply> routes_;

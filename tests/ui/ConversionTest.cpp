@@ -237,7 +237,7 @@ private slots:
         QCOMPARE(boxes.shown, QStringList{"Socket Error # 111\nConnection refused."});
     }
 
-    void theWindowsKeepRunningWhileTheConverterAnswersAndCloseAfterIt() {
+    void theWindowsKeepRunningWhileTheConverterAnswers() {
         RawHttpServer converter;
         RawHttpServer::Reply slow = RawHttpServer::Ok(ConverterPage(converter));
         slow.delay = std::chrono::milliseconds(800);
@@ -248,19 +248,44 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
 
         bool sawWait = false;
-        bool closeRefused = false;
         QTimer::singleShot(200, &w, [&] {
             sawWait = w.Converting() && QApplication::overrideCursor() &&
                       QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-            closeRefused = !w.close();
         });
         QTest::mouseClick(w.Button1, Qt::LeftButton);
         QVERIFY(sawWait);
-        QVERIFY(closeRefused);  // not while the reply is awaited...
         QVERIFY(!w.Converting());
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(panes.result->bodies, QStringList{Fragment()});
-        QVERIFY(!w.isVisible());  // ...but as soon as it is in
+    }
+
+    // A close of the window while a reply is awaited: the window goes at
+    // once, the request is stopped, and nothing is written or told.
+    void aCloseDuringAConversionClosesAtOnce() {
+        RawHttpServer converter;
+        converter.SetDefaultReply({"", false, true, {}});  // accepts and never answers
+        ErrorBoxes boxes;
+        ConverterView view(converter);
+        Tformmain& w = view.w;
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        bool handlerReturned = false;
+        bool closed = false;
+        QTimer closeOnceAsked;
+        connect(&closeOnceAsked, &QTimer::timeout, &w, [&] {
+            if (converter.Requests().empty()) return;
+            closeOnceAsked.stop();
+            closed = w.close() && !w.isVisible();
+        });
+        closeOnceAsked.start(10);
+        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        handlerReturned = true;
+        QVERIFY(closed);
+        QVERIFY(handlerReturned);
+        QTRY_COMPARE_WITH_TIMEOUT(converter.ClosedWhileSilent(), 1, 30000);
+        QVERIFY(!w.Converting());
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(view.panes.result->bodies.isEmpty());
+        QCOMPARE(boxes.shown, QStringList());
     }
 
     // The application asked to quit while a reply is awaited (the desktop
