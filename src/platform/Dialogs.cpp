@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -58,6 +59,12 @@ SaveFileAnswer PresentForReal(const SaveFileRequest& request) {
                                                       request.proposedPath, request.filter);
     if (path.isEmpty()) return std::nullopt;
     return path;
+}
+
+PrintAnswer PresentForReal(const PrintRequest& request) {
+    QPrintDialog dialog(request.printer, request.owner);
+    dialog.setWindowTitle(QString::fromUtf8("打印"));
+    return dialog.exec() == QDialog::Accepted;
 }
 
 SignInAnswer PresentForReal(const SignInRequest& request) {

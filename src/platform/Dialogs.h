@@ -1,5 +1,6 @@
-// The dialogs a page's requests bring up: where to save a file, a sign-in,
-// and a page's own alert, confirm, prompt and leave-page boxes. Each goes
+// The dialogs a page's requests and the main pane's tools bring up: where to
+// save a file, a sign-in, a page's own alert, confirm, prompt and leave-page
+// boxes, and the system's print dialog. Each goes
 // through a presenter that tests swap for the life of a ScopedPresenter, so
 // nothing blocks and a test answers in the user's place.
 #pragma once
@@ -10,6 +11,7 @@
 #include <optional>
 #include <utility>
 
+class QPrinter;
 class QWidget;
 
 namespace platform {
@@ -51,8 +53,16 @@ struct PageDialogAnswer {
     bool stopDialogs = false;
 };
 
+struct PrintRequest {
+    QWidget* owner;
+    QPrinter* printer;  // set up by the dialog
+};
+// Whether the user chose to print.
+using PrintAnswer = bool;
+
 // The real dialogs, in Chinese, modal to their owner's window.
 SaveFileAnswer PresentForReal(const SaveFileRequest& request);
+PrintAnswer PresentForReal(const PrintRequest& request);
 SignInAnswer PresentForReal(const SignInRequest& request);
 PageDialogAnswer PresentForReal(const PageDialogRequest& request);
 
@@ -83,11 +93,13 @@ private:
 using ScopedSaveFilePresenter = ScopedPresenter<SaveFileRequest, SaveFileAnswer>;
 using ScopedSignInPresenter = ScopedPresenter<SignInRequest, SignInAnswer>;
 using ScopedPageDialogPresenter = ScopedPresenter<PageDialogRequest, PageDialogAnswer>;
+using ScopedPrintPresenter = ScopedPresenter<PrintRequest, PrintAnswer>;
 
 inline SaveFileAnswer AskWhereToSave(const SaveFileRequest& r) {
     return ScopedSaveFilePresenter::Show(r);
 }
 inline SignInAnswer AskToSignIn(const SignInRequest& r) { return ScopedSignInPresenter::Show(r); }
+inline PrintAnswer AskToPrint(const PrintRequest& r) { return ScopedPrintPresenter::Show(r); }
 inline PageDialogAnswer AskPageDialog(const PageDialogRequest& r) {
     return ScopedPageDialogPresenter::Show(r);
 }

@@ -28,6 +28,7 @@ public:
                   QWidget* owner)
         : QObject(request),
           request_(request),
+          id_(request->id()),
           finalPath_(std::move(finalPath)),
           partPath_(std::move(partPath)) {
         progress_ = new QProgressDialog(
@@ -44,11 +45,12 @@ public:
                 &DownloadWatch::Progress);
         connect(request, &QWebEngineDownloadRequest::stateChanged, this, &DownloadWatch::Ended);
         progress_->setValue(0);  // starts the dialog's clock
-        Watches()[request->id()] = this;
+        Watches()[id_] = this;
     }
     ~DownloadWatch() override {
         delete progress_;
-        const auto it = Watches().find(request_->id());
+        // The request may be on its way out: it owns this watch.
+        const auto it = Watches().find(id_);
         if (it != Watches().end() && it->second == this) Watches().erase(it);
     }
 
@@ -100,6 +102,7 @@ private:
     }
 
     QWebEngineDownloadRequest* request_;
+    const quint32 id_;
     const QString finalPath_;
     const QString partPath_;
     QPointer<QProgressDialog> progress_;

@@ -2,15 +2,26 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Download.h"
+#include "platform/ErrorBox.h"
+#include "platform/FindBar.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDate>
 #include <QDesktopServices>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QPrinter>
+#include <QShortcut>
+#include <QStandardPaths>
+#include <QUrlQuery>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
+#include <QWheelEvent>
 
 namespace platform {
 namespace {
@@ -113,7 +124,146 @@ MainPane::MainPane(QWidget* parent)
         QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
     connect(page(), &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
         if (!url.isEmpty() && url.scheme() != QLatin1String("data")) shownUrl_ = url;
+        setZoomFactor(zoom_);  // the engine would take the new site's own
     });
+
+    findBar_ = new FindBar(page(), this);
+    AddKey(QKeySequence::Find, [this] {
+        PlaceFindBar();
+        findBar_->Open();
+    });
+    AddKey(QKeySequence::FindNext, [this] { findBar_->Step(false); });
+    AddKey(QKeySequence::FindPrevious, [this] { findBar_->Step(true); });
+    AddKey(QKeySequence::ZoomIn, [this] { Zoom(1); });
+    AddKey(QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { Zoom(1); });
+    AddKey(QKeySequence::ZoomOut, [this] { Zoom(-1); });
+    AddKey(QKeySequence(Qt::CTRL | Qt::Key_0), [this] { Zoom(0); });
+    AddKey(QKeySequence::Print, [this] { Print(); });
+
+    connect(this, &QWebEngineView::loadStarted, this, [this] { loading_ = true; });
+    connect(this, &QWebEngineView::loadFinished, this, [this] { Loaded(); });
+    connect(this, &QWebEngineView::printFinished, this, [this](bool printed) {
+        printer_.reset();
+        if (!printed) ShowApplicationError("网页没能打印");
+    });
+    connect(this, &QWebEngineView::pdfPrintingFinished, this, [](const QString& path, bool saved) {
+        if (!saved)
+            ShowApplicationError(QString::fromUtf8("网页没能保存为 PDF 文件“%1”")
+                                     .arg(QDir::toNativeSeparators(path))
+                                     .toStdString());
+    });
+    // A page's own window.print() asks as Ctrl+P does.
+    connect(page(), &QWebEnginePage::printRequested, this, [this] {
+        if (!Covered()) Print();
+    });
+}
+
+MainPane::~MainPane() = default;
+
+void MainPane::AddKey(const QKeySequence& keys, const std::function<void()>& act) {
+    auto* shortcut = new QShortcut(keys, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this, act] {
+        if (KeysAct()) act();
+    });
+}
+
+bool MainPane::KeysAct() const {
+    if (Covered()) return false;
+    for (const QWidget* w = QApplication::focusWidget(); w && w != window();
+         w = w->parentWidget()) {
+        if (w == this) return true;
+        if (qobject_cast<const QMdiSubWindow*>(w)) return false;
+    }
+    return true;
+}
+
+void MainPane::Zoom(int direction) {
+    const auto* const begin = std::begin(kZoomSteps);
+    const auto* const end = std::end(kZoomSteps);
+    const auto* at = std::lower_bound(begin, end, zoom_ - 0.001);  // the step shown, or the next
+    if (direction > 0 && at + 1 < end)
+        zoom_ = *(at + 1);
+    else if (direction < 0 && at > begin)
+        zoom_ = *(at - 1);
+    else if (direction == 0)
+        zoom_ = 1.0;
+    setZoomFactor(zoom_);
+}
+
+void MainPane::Print() {
+    if (printer_) return;  // one print at a time
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (!AskToPrint({window(), printer.get()})) return;
+    printer_ = std::move(printer);
+    if (loading_)
+        printWhenLoaded_ = true;
+    else
+        print(printer_.get());
+}
+
+void MainPane::SaveAsPdf() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const SaveFileAnswer chosen = AskWhereToSave({window(), QString::fromUtf8("另存为 PDF"),
+                                                  QDir(documents).filePath(PdfName()),
+                                                  QString::fromUtf8("PDF 文件 (*.pdf)")});
+    if (!chosen) return;
+    if (loading_)
+        pdfWhenLoaded_ = *chosen;
+    else
+        printToPdf(*chosen);
+}
+
+QString MainPane::PdfName() const {
+    const QDate picked = QDate::fromString(
+        QUrlQuery(url()).queryItemValue(QStringLiteral("erectDate")), QStringLiteral("yyyy-M-d"));
+    if (picked.isValid())
+        return QString::fromUtf8("外汇牌价 %1.pdf").arg(picked.toString(Qt::ISODate));
+    QString name = title().trimmed();
+    if (name.isEmpty() || name.startsWith(QLatin1String("http"))) name = url().host();
+    if (name.isEmpty()) name = QString::fromUtf8("网页");
+    // Characters a file name cannot hold on some systems.
+    for (QChar& c : name)
+        if (QStringLiteral("/\\:*?\"<>|").contains(c) || c.unicode() < 0x20) c = u'_';
+    return QStringLiteral("%1 %2.pdf")
+        .arg(name.left(80), QDate::currentDate().toString(Qt::ISODate));
+}
+
+void MainPane::Loaded() {
+    loading_ = false;
+    setZoomFactor(zoom_);
+    if (std::exchange(printWhenLoaded_, false) && printer_) print(printer_.get());
+    if (!pdfWhenLoaded_.isEmpty()) printToPdf(std::exchange(pdfWhenLoaded_, QString()));
+}
+
+void MainPane::PlaceFindBar() {
+    const int height = findBar_->sizeHint().height();
+    findBar_->setGeometry(0, this->height() - height, width(), height);
+}
+
+void MainPane::resizeEvent(QResizeEvent* event) {
+    WebEnginePane::resizeEvent(event);
+    PlaceFindBar();
+}
+
+void MainPane::childEvent(QChildEvent* event) {
+    WebEnginePane::childEvent(event);
+    // The engine draws into a child of its own, which takes the wheel.
+    if (event->added() && event->child()->isWidgetType() && event->child() != findBar_)
+        event->child()->installEventFilter(this);
+    if (event->added() && findBar_) findBar_->raise();
+}
+
+bool MainPane::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            if (KeysAct() && wheel->angleDelta().y() != 0)
+                Zoom(wheel->angleDelta().y() > 0 ? 1 : -1);
+            return true;
+        }
+    }
+    return WebEnginePane::eventFilter(watched, event);
 }
 
 void MainPane::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
@@ -159,6 +309,11 @@ QMenu* MainPane::MakeContextMenu() {
     QMenu* menu = createStandardContextMenu();
     // The source would be an address for another program.
     menu->removeAction(pageAction(QWebEnginePage::ViewSource));
+    menu->addSeparator();
+    connect(menu->addAction(QString::fromUtf8("打印…")), &QAction::triggered, this,
+            &MainPane::Print);
+    connect(menu->addAction(QString::fromUtf8("另存为 PDF…")), &QAction::triggered, this,
+            &MainPane::SaveAsPdf);
     return menu;
 }
 

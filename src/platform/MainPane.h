@@ -15,9 +15,20 @@
 // titled with the site, never shown while the pane is covered, and a page
 // that shows them one after another is offered to be stopped. Downloads ask
 // where to save.
+//
+// The pane reads like a browser page: Ctrl+F finds in it, Ctrl with plus,
+// minus, 0 or the wheel zooms it (kept for the run, across pages), Ctrl+P
+// prints it and the menu saves it as a PDF; none of it acts while the pane is
+// covered or the keys are typed inside a window within this one.
 #pragma once
 
 #include "platform/WebEnginePane.h"
+
+#include <QString>
+
+#include <memory>
+
+class QPrinter;
 
 namespace platform {
 
@@ -25,6 +36,7 @@ class MainPane final : public WebEnginePane {
     Q_OBJECT
 public:
     explicit MainPane(QWidget* parent);
+    ~MainPane() override;
 
     // The page shown in place of one that could not be opened.
     static QString LoadFailurePage(const QString& address);
@@ -34,8 +46,31 @@ public:
     // The page shown for a site whose certificate the engine does not trust.
     static QString UntrustedPage(const QString& host);
 
-    // The engine's menu, less what leads nowhere here.
+    // The engine's menu, less what leads nowhere here, with print and save
+    // as PDF.
     QMenu* MakeContextMenu() override;
+
+    // The zoom steps, 50 % to 200 %.
+    static constexpr double kZoomSteps[] = {0.5, 0.67, 0.75, 0.8,  0.9, 1.0,
+                                            1.1, 1.25, 1.5,  1.75, 2.0};
+    // One step up or down, or back to 100 % for 0.
+    void Zoom(int direction);
+    // Asks the system's print dialog, then prints the page once it has loaded.
+    void Print();
+    // Asks for a file name, then writes the page as a PDF once it has loaded.
+    void SaveAsPdf();
+    // The name proposed for the PDF: the quotation page's date, or the
+    // page's title and today's date.
+    QString PdfName() const;
+
+    class FindBar* Finder() const {
+        return findBar_;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void childEvent(QChildEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void OnLoadingChanged(const QWebEngineLoadingInfo& info) override;
@@ -45,7 +80,20 @@ private:
     // The address as it was asked for, not as Chromium spells it.
     QString NameOf(const QUrl& url) const;
 
+    // Whether the pane's keys act now: it is not covered, and the focus is
+    // not inside a window within this one (the calculator).
+    bool KeysAct() const;
+    void AddKey(const QKeySequence& keys, const std::function<void()>& act);
+    void Loaded();
+    void PlaceFindBar();
+
     QUrl shownUrl_;  // the last address the pane showed, not one of our pages
+    class FindBar* findBar_ = nullptr;
+    double zoom_ = 1.0;
+    bool loading_ = false;
+    std::unique_ptr<QPrinter> printer_;  // a print under way, or waiting for the load
+    bool printWhenLoaded_ = false;
+    QString pdfWhenLoaded_;
 };
 
 }  // namespace platform

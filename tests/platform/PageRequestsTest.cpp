@@ -547,7 +547,12 @@ document.getElementById('b').onclick = function() {
         RawHttpServer server;
         platform::MainPane main(nullptr);
         QVERIFY(ShowAndLoad(main, QString::fromStdString(server.Url("/AD.HTML"))));
-        const QList<QWebEnginePage::WebAction> mainMenu = ids(main, RightClickMenu(main, {40, 50}));
+        const QList<QAction*> mainActions = RightClickMenu(main, {40, 50});
+        const QList<QWebEnginePage::WebAction> mainMenu = ids(main, mainActions);
+        QStringList texts;
+        for (QAction* a : mainActions) texts << a->text();
+        QVERIFY(texts.contains(QString::fromUtf8("打印…")));
+        QVERIFY(texts.contains(QString::fromUtf8("另存为 PDF…")));
         QVERIFY(mainMenu.contains(QWebEnginePage::Reload));
         QVERIFY(!mainMenu.contains(QWebEnginePage::ViewSource));
     }

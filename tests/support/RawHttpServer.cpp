@@ -25,7 +25,11 @@ RawHttpServer::RawHttpServer() {
 }
 
 RawHttpServer::~RawHttpServer() {
-    stopping_ = true;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    released_.notify_all();
     acceptor_.join();
     for (Worker& worker : workers_) worker.thread.join();
     ::close(listener_);
@@ -50,6 +54,14 @@ void RawHttpServer::Queue(Reply reply) {
 std::vector<std::string> RawHttpServer::Requests() const {
     std::lock_guard lock(mutex_);
     return requests_;
+}
+
+void RawHttpServer::ReleaseHeld() {
+    {
+        std::lock_guard lock(mutex_);
+        heldReleased_ = true;
+    }
+    released_.notify_all();
 }
 
 void RawHttpServer::Route(const std::string& target, Reply reply) {
@@ -126,6 +138,10 @@ void RawHttpServer::ServeConnection(int fd) {
                 }
             }
             break;
+        }
+        if (reply.held) {
+            std::unique_lock lock(mutex_);
+            released_.wait(lock, [this] { return heldReleased_ || stopping_; });
         }
         if (reply.delay.count() > 0) std::this_thread::sleep_for(reply.delay);
         for (std::size_t sent = 0; sent < reply.bytes.size();) {

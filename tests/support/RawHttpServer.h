@@ -24,6 +24,7 @@ public:
         bool close = true;     // close the connection after sending
         bool silent = false;   // accept the request and never answer
         std::chrono::milliseconds delay{0};  // wait this long before answering
+        bool held = false;                   // answer only once the test releases held replies
     };
 
     RawHttpServer();
@@ -43,6 +44,8 @@ public:
     // word: a path and query, or a whole address for a proxy) with the reply,
     // before the queue and the default.
     void Route(const std::string& target, Reply reply);
+    // Lets held replies go, those waiting and those still to come.
+    void ReleaseHeld();
     std::vector<std::string> Requests() const;
     int Connections() const { return connections_; }
     // How many connections held by a silent reply the client has closed.
@@ -62,6 +65,8 @@ private:
     std::atomic<int> connections_{0};
     std::atomic<int> closedWhileSilent_{0};
     mutable std::mutex mutex_;
+    std::condition_variable released_;
+    bool heldReleased_ = false;
     std::deque<Reply> queue_;
     std::map<std::string, Reply> routes_;
     Reply default_;
