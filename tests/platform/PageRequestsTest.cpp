@@ -77,18 +77,6 @@ struct Questions {
         }};
 };
 
-// Whether a load of the address has ended, as the pane reports it.
-struct LoadEnds {
-    QList<QUrl> ended;
-    explicit LoadEnds(platform::WebEnginePane& pane) {
-        QObject::connect(pane.page(), &QWebEnginePage::loadingChanged, pane.page(),
-                         [this](const QWebEngineLoadingInfo& i) {
-                             if (i.status() != QWebEngineLoadingInfo::LoadStartedStatus)
-                                 ended << i.url();
-                         });
-    }
-};
-
 // The visible actions of the menu a right-click pops up, closed afterwards;
 // clicks again until one pops up, since a page just loaded may not take input
 // yet.
@@ -169,10 +157,7 @@ private slots:
         if (page.contains("iframe"))
             QTRY_VERIFY_WITH_TIMEOUT(RequestsFor(server, "/after") > 0, kLoadTimeoutMs);
         else
-            QTRY_VERIFY_WITH_TIMEOUT(
-                std::any_of(loads.ended.begin(), loads.ended.end(),
-                            [](const QUrl& u) { return u.scheme() == "mailto"; }),
-                kLoadTimeoutMs);
+            QTRY_VERIFY_WITH_TIMEOUT(loads.Ended("mailto"), kLoadTimeoutMs);
         QVERIFY(questions.asked.isEmpty());
         QVERIFY(desktop.opened.isEmpty());
         QCOMPARE(pane.url(), QUrl(QString::fromStdString(server.Url("/page"))));

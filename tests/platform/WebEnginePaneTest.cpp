@@ -82,9 +82,11 @@ private slots:
         pane.SetBodyHtml(hostile);
         QVERIFY(written.wait(kLoadTimeoutMs));
         QCOMPARE(Evaluate(pane, "String(document.images.length)"), QString("1"));
+        // The image's error is on its way once the image is complete; the
+        // reads after the click come after what the click queued.
+        QTRY_COMPARE_WITH_TIMEOUT(Evaluate(pane, "String(document.images[0].complete)"),
+                                  QString("true"), kLoadTimeoutMs);
         Evaluate(pane, "document.getElementById('l').click(), 'clicked'");
-        // Give the image's error event and the click time to fire.
-        QTest::qWait(1000);
         QCOMPARE(Evaluate(pane, "JSON.stringify(document.documentElement.dataset)"), QString("{}"));
         QVERIFY(Evaluate(pane, "document.body.innerHTML").contains("dataset.quote=1"));
     }
@@ -138,13 +140,16 @@ private slots:
                                  "Content-Length: 26\r\n\r\n<p>the bank's own page</p>",
                                  true, false, {}});
         platform::MainPane pane(nullptr);
+        LoadEnds ends(pane);
         pane.Navigate(QString::fromStdString(slow.Url("/slow")));
         QTRY_COMPARE_WITH_TIMEOUT(slow.Requests().size(), std::size_t(1), kLoadTimeoutMs);
-        pane.Navigate(QString::fromStdString(missing.Url("/search")));
+        const QUrl searched(QString::fromStdString(missing.Url("/search")));
+        pane.Navigate(searched.toString());
         QTRY_VERIFY_WITH_TIMEOUT(Evaluate(pane, "document.body ? document.body.innerText : ''")
                                      .contains("the bank's own page"),
                                  kLoadTimeoutMs);
-        QTest::qWait(500);
+        // The new load has told how it ended: the replaced one tells nothing.
+        QTRY_VERIFY_WITH_TIMEOUT(ends.ended.contains(searched), kLoadTimeoutMs);
         QVERIFY(!Evaluate(pane, "document.body.innerText").contains("无法打开"));
     }
 
@@ -184,12 +189,12 @@ private slots:
         }
         QVERIFY(written.wait(kLoadTimeoutMs));
         QCOMPARE(Evaluate(pane, "document.body.innerHTML"), QString("<p>last</p>"));
-        QTest::qWait(300);
-        QCOMPARE(written.count(), 1);  // never more than the last write
-        // The pane takes writes at once from now on.
+        // The pane takes writes at once from now on; the next one is only the
+        // second, so nothing but the last was written before it.
         pane.SetBodyHtml("<p>next</p>");
         QVERIFY(written.wait(kLoadTimeoutMs));
         QCOMPARE(Evaluate(pane, "document.body.innerHTML"), QString("<p>next</p>"));
+        QCOMPARE(written.count(), 2);
     }
 
     void resultPaneWritesItsLastBodyIntoAFreshDocumentWhenItsRendererEnds() {
@@ -213,13 +218,12 @@ private slots:
         QVERIFY(KillRenderProcess(pane));
         QTRY_COMPARE_WITH_TIMEOUT(boxes.shown.size(), 1, kLoadTimeoutMs);
         QVERIFY(boxes.shown[0].contains(QString::fromUtf8("换算结果无法显示")));
-        QTest::qWait(500);
-        QCOMPARE(written.count(), writes);
 
-        // The next write tries again.
+        // The next write tries again, and is the only write since it gave up.
         pane.SetBodyHtml("<p>next</p>");
         QVERIFY(written.wait(kLoadTimeoutMs));
         QCOMPARE(Evaluate(pane, "document.body.innerHTML"), QString("<p>next</p>"));
+        QCOMPARE(written.count(), writes + 1);
         QCOMPARE(boxes.shown.size(), 1);
     }
 
@@ -256,8 +260,11 @@ private slots:
         pane.SetBodyHtml(fragment);
         QVERIFY(written.wait(kLoadTimeoutMs));
         QTRY_COMPARE_WITH_TIMEOUT(RequestsFor(server, "/rate.png"), 1u, kLoadTimeoutMs);  // images load
-        QTest::qWait(2500);  // well past the refresh time
+        QCOMPARE(Evaluate(pane, "String(document.querySelectorAll('meta').length)"), QString("0"));
         QCOMPARE(Evaluate(pane, "document.getElementById('ours') ? 'ours' : 'gone'"), QString("ours"));
+        // What the first body asked for would have been asked before this.
+        pane.SetBodyHtml(QString("<img src=\"%1\">").arg(url("/later.png")));
+        QTRY_COMPARE_WITH_TIMEOUT(RequestsFor(server, "/later.png"), 1u, kLoadTimeoutMs);
         QCOMPARE(pane.url(), QUrl("about:blank"));
         for (const char* path : {"/refresh", "/object", "/embed", "/frame"})
             QVERIFY2(RequestsFor(server, path) == 0, path);
@@ -267,9 +274,11 @@ private slots:
         Desktop desktop({"http"});
         RawHttpServer server;
         const std::string other = server.Url("/other");
-        server.SetDefaultReply(RawHttpServer::Ok(
-            "<a target=_blank href=\"" + other + "\" style=\"display:block;width:200px;height:60px\">"
-            "more</a><script>setTimeout(function(){window.open('" + other + "?unasked')},100)</script>"));
+        server.SetDefaultReply(
+            RawHttpServer::Ok("<a target=_blank href=\"" + other +
+                              "\" style=\"display:block;width:200px;height:60px\">"
+                              "more</a><script>setTimeout(function(){window.open('" +
+                              other + "?unasked');document.title='opened'},100)</script>"));
         platform::MainPane pane(nullptr);
         pane.resize(400, 300);
         pane.show();
@@ -277,17 +286,19 @@ private slots:
         QSignalSpy loads(&pane, &QWebEngineView::loadFinished);
         pane.Navigate(QString::fromStdString(server.Url("/AD.HTML")));
         QVERIFY(WaitForLoad(loads));
-        QTest::qWait(500);  // the page's own window.open has had its turn
+        QTRY_COMPARE_WITH_TIMEOUT(pane.title(), QString("opened"), kLoadTimeoutMs);
         QVERIFY(desktop.opened.isEmpty());
         QTest::mouseClick(pane.focusProxy(), Qt::LeftButton, {}, QPoint(40, 30));
         QTRY_COMPARE_WITH_TIMEOUT(desktop.opened, QList<QUrl>{QUrl(QString::fromStdString(other))},
                                   kLoadTimeoutMs);
-        QTest::qWait(300);
+        QCOMPARE(pane.url(), QUrl(QString::fromStdString(server.Url("/AD.HTML"))));
+        // A load after the click: whatever the click brought has come by then.
+        pane.Navigate(QString::fromStdString(server.Url("/after")));
+        QTRY_COMPARE_WITH_TIMEOUT(RequestsFor(server, "/after"), 1u, kLoadTimeoutMs);
         QCOMPARE(desktop.opened.size(), 1);
         // No window of its own: nothing asked for either address.
         QCOMPARE(RequestsFor(server, "/other"), 0u);
         QCOMPARE(RequestsFor(server, "/other?unasked"), 0u);
-        QCOMPARE(pane.url(), QUrl(QString::fromStdString(server.Url("/AD.HTML"))));
     }
 
     // The result pane's markup comes from the network: a clicked address for
@@ -310,8 +321,16 @@ private slots:
             const QString link = Link(href, more);
             pane.SetBodyHtml(link);
             QVERIFY(written.wait(kLoadTimeoutMs));
+            // The sign that the click was refused: the engine's end of the
+            // load to it, or its request for a window handled.
+            LoadEnds ends(pane);
+            int windows = 0;
+            const QMetaObject::Connection counting =
+                connect(pane.page(), &QWebEnginePage::newWindowRequested, this, [&] { ++windows; });
             QVERIFY(ClickUntil(pane, {40, 30}, LinkFocused(pane, href)));
-            QTest::qWait(700);
+            QTRY_VERIFY_WITH_TIMEOUT(ends.ended.contains(QUrl(href)) || windows > 0,
+                                     kLoadTimeoutMs);
+            disconnect(counting);
             QVERIFY2(desktop.opened.isEmpty(), qPrintable(link));
             QCOMPARE(pane.url(), QUrl("about:blank"));
             QCOMPARE(Evaluate(pane, "document.body.innerHTML"), link);
@@ -341,11 +360,11 @@ private slots:
                 return r.buttons.testFlag(answer) ? answer : r.defaultButton;
             });
         RawHttpServer server;
-        server.SetDefaultReply(
-            RawHttpServer::Ok((Link("mailto:mirelko@example.com", "", 0, 100) +
-                               Link("mailto:other@example.com", "target=_blank", 100, 100) +
-                               Link("file:///etc/passwd", "", 200, 100))
-                                  .toStdString()));
+        server.SetDefaultReply(RawHttpServer::Ok(
+            (Link("mailto:mirelko@example.com", "", 0, 100) +
+             Link("mailto:other@example.com", "target=_blank", 100, 100) +
+             Link("file:///etc/passwd", "", 200, 80) + Link("#after", "", 280, 20))
+                .toStdString()));
         platform::MainPane pane(nullptr);
         pane.resize(400, 300);
         pane.show();
@@ -358,8 +377,7 @@ private slots:
         QVERIFY(ClickUntil(pane, {40, 50}, [&] { return asked.size() == 1; }));  // answered no
         QVERIFY(asked[0].contains(QString::fromUtf8("要用系统中的其他程序打开以下地址吗？")));
         QVERIFY(asked[0].contains("mailto:mirelko@example.com"));
-        QTest::qWait(300);
-        QVERIFY(desktop.opened.isEmpty());
+        QVERIFY(desktop.opened.isEmpty());  // the answer is acted on as it comes
 
         answer = QMessageBox::Yes;
         QVERIFY(ClickUntil(pane, {40, 50}, [&] { return desktop.opened.size() == 1; }));
@@ -369,11 +387,12 @@ private slots:
         QCOMPARE(desktop.opened[1], QUrl("mailto:other@example.com"));
         QCOMPARE(asked.size(), 3);
 
-        QVERIFY(ClickUntil(pane, {40, 250}, LinkFocused(pane, "file:///etc/passwd")));
-        QTest::qWait(700);
+        QVERIFY(ClickUntil(pane, {40, 240}, LinkFocused(pane, "file:///etc/passwd")));
+        // A click after it, on a link within the page, is taken after it.
+        QVERIFY(ClickUntil(pane, {40, 290}, [&] { return pane.url().fragment() == "after"; }));
         QCOMPARE(asked.size(), 3);
         QCOMPARE(desktop.opened.size(), 2);
-        QCOMPARE(pane.url(), page);
+        QCOMPARE(pane.url().adjusted(QUrl::RemoveFragment), page);
     }
 
     void refusesAnAddressThatIsNotOne() {

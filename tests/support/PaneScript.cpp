@@ -5,9 +5,11 @@
 #include <QDesktopServices>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -61,4 +63,17 @@ Desktop::Desktop(QStringList schemes) : schemes_(std::move(schemes)) {
 
 Desktop::~Desktop() {
     for (const QString& scheme : schemes_) QDesktopServices::unsetUrlHandler(scheme);
+}
+
+LoadEnds::LoadEnds(platform::WebEnginePane& pane) {
+    QObject::connect(pane.page(), &QWebEnginePage::loadingChanged, pane.page(),
+                     [this](const QWebEngineLoadingInfo& i) {
+                         if (i.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+                             ended << i.url();
+                     });
+}
+
+bool LoadEnds::Ended(const QString& scheme) const {
+    return std::any_of(ended.begin(), ended.end(),
+                       [&](const QUrl& u) { return u.scheme() == scheme; });
 }

@@ -47,3 +47,11 @@ public slots:
 private:
     QStringList schemes_;
 };
+
+// The addresses whose loads the pane has reported ended (succeeded, failed or
+// stopped), in order.
+struct LoadEnds {
+    QList<QUrl> ended;
+    explicit LoadEnds(platform::WebEnginePane& pane);
+    bool Ended(const QString& scheme) const;
+};

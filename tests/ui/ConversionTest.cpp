@@ -239,19 +239,25 @@ private slots:
 
     void theWindowsKeepRunningWhileTheConverterAnswers() {
         RawHttpServer converter;
-        RawHttpServer::Reply slow = RawHttpServer::Ok(ConverterPage(converter));
-        slow.delay = std::chrono::milliseconds(800);
-        converter.Queue(slow);
+        RawHttpServer::Reply held = RawHttpServer::Ok(ConverterPage(converter));
+        held.held = true;
+        converter.Queue(held);
         ConverterView view(converter);
         Tformmain& w = view.w;
         FakePaneFactory& panes = view.panes;
         QVERIFY(QTest::qWaitForWindowExposed(&w));
 
+        // Once the request has come, the wait is looked at, then the reply let go.
         bool sawWait = false;
-        QTimer::singleShot(200, &w, [&] {
+        QTimer onceAsked;
+        connect(&onceAsked, &QTimer::timeout, &w, [&] {
+            if (converter.Requests().empty()) return;
+            onceAsked.stop();
             sawWait = w.Converting() && QApplication::overrideCursor() &&
                       QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            converter.ReleaseHeld();
         });
+        onceAsked.start(10);
         QTest::mouseClick(w.Button1, Qt::LeftButton);
         QVERIFY(sawWait);
         QVERIFY(!w.Converting());
@@ -324,9 +330,10 @@ private slots:
 
     void inputDuringAConversionTakesEffectAfterItOneAtATime() {
         RawHttpServer converter;
-        RawHttpServer::Reply slow = RawHttpServer::Ok(ConverterPage(converter));
-        slow.delay = std::chrono::milliseconds(700);
-        converter.SetDefaultReply(slow);
+        RawHttpServer::Reply held = RawHttpServer::Ok(ConverterPage(converter));
+        held.held = true;
+        converter.Queue(held);
+        converter.SetDefaultReply(RawHttpServer::Ok(ConverterPage(converter)));
         auto counts = std::make_shared<OverlapWatch::Counts>();
         FakeRun view(SettingsFor(converter), std::make_unique<OverlapWatch>(counts));
         Tformmain& w = view.w;
@@ -337,16 +344,27 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&w));
 
         // While the first reply is awaited: the amount field is clicked and
-        // a digit typed, then two quick buttons are clicked.
+        // a digit typed, then two quick buttons are clicked. A call queued
+        // after that input looks at the field, then lets the reply go.
         QStringList seenDuringTheWait;
-        QTimer::singleShot(150, &w, [&] {
+        QTimer onceAsked;
+        connect(&onceAsked, &QTimer::timeout, &w, [&] {
+            if (converter.Requests().empty()) return;
+            onceAsked.stop();
             QueueClick(w.Edit1);
             QueueKey(&w, Qt::Key_End, {});
             QueueKey(&w, Qt::Key_9, "9");
             QueueClick(w.Button4);
             QueueClick(w.Button5);
+            QMetaObject::invokeMethod(
+                &w,
+                [&] {
+                    seenDuringTheWait << w.Edit1->text();
+                    converter.ReleaseHeld();
+                },
+                Qt::QueuedConnection);
         });
-        QTimer::singleShot(500, &w, [&] { seenDuringTheWait << w.Edit1->text(); });
+        onceAsked.start(10);
         QTest::mouseClick(w.Button1, Qt::LeftButton);
         QCOMPARE(seenDuringTheWait, QStringList{"100"});  // nothing reached the window meanwhile
 
@@ -386,6 +404,7 @@ private slots:
         RawHttpServer converter;
         converter.Queue(RawHttpServer::Ok(ConverterPage(converter)));
         converter.Queue(RawHttpServer::Reply{"HTTP/1.1 500 Oops\r\n\r\n", true, false, {}});
+        converter.Queue(RawHttpServer::Ok(ConverterPage(converter)));
         ErrorBoxes boxes;
         // The panes and the client as the program makes them: the result
         // pane comes into being when the converter panel is first shown.
@@ -417,11 +436,14 @@ private slots:
         QVERIFY(written.wait(30000));
         QCOMPARE(Evaluate(*result, "document.body.innerHTML"), expected);
 
-        // A failing request leaves the live body as it was.
+        // A failing request leaves the live body as it was: the next good
+        // conversion is only the second write.
         QTest::mouseClick(w.Button3, Qt::LeftButton);
         QCOMPARE(boxes.shown, QStringList{"HTTP/1.1 500 Oops."});
-        QTest::qWait(300);
-        QCOMPARE(written.count(), 1);
+        QCOMPARE(Evaluate(*result, "document.body.innerHTML"), expected);
+        QTest::mouseClick(w.Button2, Qt::LeftButton);
+        QVERIFY(written.wait(30000));
+        QCOMPARE(written.count(), 2);
         QCOMPARE(Evaluate(*result, "document.body.innerHTML"), expected);
     }
 

@@ -173,9 +173,11 @@ private slots:
         QCOMPARE(panes.main->parentWidget(), place);
         QCOMPARE(panes.main->geometry(), QRect(0, 0, 697, 489));
         QVERIFY(panes.main->isVisible());
-        // Made once; from now on it gets what is asked at once.
-        w.update();
-        QTest::qWait(50);
+        // Made once, however often its place is painted; from now on it gets
+        // what is asked at once.
+        const int paintedBefore = painting.count;
+        place->update();
+        QTRY_VERIFY(painting.count > paintedBefore);
         QCOMPARE(panes.mainsMade, 1);
         w.WebBrowser1->Navigate("http://bank.example/2");
         QCOMPARE(panes.main->navigations.last(), QString("http://bank.example/2"));
