@@ -11,7 +11,9 @@ build="$(cd "${1:?usage: check-package.sh BUILD_DIR}" && pwd)"
 out="$build/package"
 rm -rf "$out"
 (cd "$build" && cpack -G DEB -B "$out" >/dev/null) || fail "cpack could not make the package"
-deb=$(ls "$out"/quorvane_*.deb)
+debs=("$out"/quorvane_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single package in $out"
+deb="${debs[0]}"
 echo "== package: $deb" >&2
 
 status=0

@@ -82,10 +82,12 @@ struct Questions {
 // yet.
 QList<QAction*> RightClickMenu(platform::WebEnginePane& pane, QPoint at) {
     QMenu* menu = nullptr;
-    for (int attempt = 0; attempt < 6 && !menu; ++attempt) {
+    const auto poppedUp = [&] {
+        return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr;
+    };
+    for (int attempt = 0; attempt < 6; ++attempt) {
         QTest::mouseClick(pane.focusProxy(), Qt::RightButton, {}, at);
-        QTest::qWaitFor(
-            [&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 5000);
+        if (QTest::qWaitFor(poppedUp, 5000)) break;
     }
     if (!menu) return {};
     QList<QAction*> actions;
