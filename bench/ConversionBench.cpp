@@ -5,9 +5,9 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/conversion_bench [runs]
 #include "Startup.h"
 #include "Unit1.h"
+#include "platform/Application.h"
 #include "platform/CurlHttpClient.h"
 #include "platform/DeferredPane.h"
-#include "platform/Application.h"
 #include "platform/PaneFactory.h"
 #include "platform/ResultPane.h"
 #include "support/RawHttpServer.h"
@@ -49,8 +49,7 @@ int main(int argc, char** argv) {
     settings.MakerWebHost = "127.0.0.1:9";
     settings.ConverterHost = server.HostAndPort();
     // The panes and the client as the program makes them.
-    Startup windows(settings, &platform::MakePane,
-                    std::make_unique<platform::CurlHttpClient>());
+    Startup windows(settings, &platform::MakePane, std::make_unique<platform::CurlHttpClient>());
     Tformmain& w = *windows.MainWindow();
     w.ShowCentred();
     w.SpeedButton3Click();
@@ -65,11 +64,14 @@ int main(int argc, char** argv) {
         const auto start = Clock::now();
         QTest::mouseClick(w.Button2, Qt::LeftButton);
         if (!written.wait(30000)) return 1;
-        if (i > 0) window.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        if (i > 0)
+            window.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
 
     CURL* curl = curl_easy_init();
-    const std::string url = "http://" + server.HostAndPort() + "/ucc/convert.cgi?template=zh&Amount=100&From=CNY&To=RUB";
+    const std::string url = "http://" + server.HostAndPort() +
+                            "/ucc/convert.cgi?template=zh&Amount=100&From=CNY&To=RUB";
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Discard);
     curl_easy_setopt(curl, CURLOPT_PROXY, "");
@@ -77,12 +79,16 @@ int main(int argc, char** argv) {
     for (int i = 0; i <= runs; ++i) {
         const auto start = Clock::now();
         if (curl_easy_perform(curl) != CURLE_OK) return 1;
-        if (i > 0) plain.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        if (i > 0)
+            plain.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     curl_easy_cleanup(curl);
 
     const double a = Median(window), b = Median(plain);
-    std::printf("runs %d\nbutton press to new body, median: %.3f ms\nplain libcurl fetch, median:   %.3f ms\nratio: %.1f\n",
-                runs, a, b, a / b);
+    std::printf(
+        "runs %d\nbutton press to new body, median: %.3f ms\nplain libcurl fetch, median:   %.3f "
+        "ms\nratio: %.1f\n",
+        runs, a, b, a / b);
     return 0;
 }

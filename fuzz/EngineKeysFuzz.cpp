@@ -9,10 +9,9 @@
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const char* const kKeys[] = {"0", "1",  "2",   "3",   "4",   "5",   "6",  "7",
-                                        "8", "9",  ".",   "+",   "-",   "×",   "÷",  "=",
-                                        "C", "CE", "←",   "+/-", "π",   "√X",  "x^2", "x^3",
-                                        "1/x", "!", "sin", "cos", "tan"};
+    static const char* const kKeys[] = {
+        "0", "1", "2",  "3", "4",   "5", "6",  "7",   "8",   "9",   ".", "+",   "-",   "×",  "÷",
+        "=", "C", "CE", "←", "+/-", "π", "√X", "x^2", "x^3", "1/x", "!", "sin", "cos", "tan"};
     constexpr std::size_t kCount = sizeof kKeys / sizeof kKeys[0];
     if (size == 0) return 0;
     KeyDriver calculator((data[0] & 1) ? "," : ".");

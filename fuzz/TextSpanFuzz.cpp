@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string removed = forex::RemoveSpan(text, start, end);
     if (removed.size() > text.size()) std::abort();
-    const bool found = !start.empty() && !end.empty() && text.find(start) != std::string_view::npos &&
+    const bool found = !start.empty() && !end.empty() &&
+                       text.find(start) != std::string_view::npos &&
                        text.find(end, text.find(start) + 1) != std::string_view::npos;
     if (!found && removed != text) std::abort();
 

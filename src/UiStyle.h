@@ -32,7 +32,8 @@ inline QFont SongFont(int pixelHeight) {
     // calculator's blank-padded display relies on: Noto's monospaced CJK
     // face keeps that.
     font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("Noto Sans Mono CJK SC"),
-                      QStringLiteral("WenQuanYi Micro Hei Mono"), QStringLiteral("Noto Sans CJK SC")});
+                      QStringLiteral("WenQuanYi Micro Hei Mono"),
+                      QStringLiteral("Noto Sans CJK SC")});
     font.setPixelSize(pixelHeight);
     return font;
 }

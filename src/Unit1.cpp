@@ -14,8 +14,8 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -241,8 +241,19 @@ void Tformmain::NameControls() {
 
 void Tformmain::SetTabOrder() {
     const QList<QWidget*> order = {
-        WebBrowser1->Widget(), DateTimePicker1, ListBox1, Button1, ListBox2, Edit1,
-        WebBrowser2->Widget(), Button2, Button3, Button4, Button5, edt1, edt2,
+        WebBrowser1->Widget(),
+        DateTimePicker1,
+        ListBox1,
+        Button1,
+        ListBox2,
+        Edit1,
+        WebBrowser2->Widget(),
+        Button2,
+        Button3,
+        Button4,
+        Button5,
+        edt1,
+        edt2,
     };
     for (qsizetype i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -308,10 +319,10 @@ void Tformmain::SpeedButton2Click() {
     // The calculator becomes a child of this window, inside a frame of its
     // own that draws its caption bar and close box and can be dragged about.
     if (!calculatorFrame_) {
-        auto* frame = new QMdiSubWindow(this, Qt::SubWindow | Qt::CustomizeWindowHint |
-                                                  Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                                  Qt::WindowMinimizeButtonHint |
-                                                  Qt::WindowCloseButtonHint);
+        auto* frame =
+            new QMdiSubWindow(this, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                        Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                        Qt::WindowCloseButtonHint);
         frame->setAttribute(Qt::WA_DeleteOnClose, false);  // the close box only hides it
         frame->setOption(QMdiSubWindow::RubberBandMove, false);
         frame->setWidget(Form1);

@@ -42,7 +42,8 @@ TForm1::TForm1(QWidget* parent)
     // The user's locale gives the separator of the number texts; the point
     // key's "." and the π text stay as they are.
     engine_ = std::make_unique<calc::CalculatorEngine>(
-        CalculatorStateOfTheRun(), [this](const std::string& text) { Edit1->setText(QString::fromStdString(text)); },
+        CalculatorStateOfTheRun(),
+        [this](const std::string& text) { Edit1->setText(QString::fromStdString(text)); },
         [this](const std::string& message) { ShowErrorBox(message); },
         QLocale::system().decimalPoint().toStdString());
     // The engine's own presses of C and "=" are these keys' handlers, called
@@ -129,8 +130,8 @@ void TForm1::CreateControls() {
 }
 
 void TForm1::ShowErrorBox(const std::string& message) {
-    platform::ShowMessageBox({this, QString::fromUtf8("错误！"), QString::fromStdString(message),
-                              QMessageBox::NoIcon});
+    platform::ShowMessageBox(
+        {this, QString::fromUtf8("错误！"), QString::fromStdString(message), QMessageBox::NoIcon});
 }
 
 // A click on the window's own surface, between the keys, shows the value again.

@@ -76,37 +76,37 @@ public:
     QPushButton* Button30 = nullptr;
 
     // Handlers, each calling one engine operation, with their keys' captions.
-    void FormClick();       // a click on the window's surface
-    void Button0Click();    // 0
-    void Button1Click();    // 1
-    void Button2Click();    // 2
-    void Button3Click();    // 3
-    void Button4Click();    // 4
-    void Button5Click();    // 5
-    void Button6Click();    // 6
-    void Button7Click();    // 7
-    void Button8Click();    // 8
-    void Button9Click();    // 9
-    void FormCreate();      // the window made: the 0 key once
-    void Button11Click();   // " ." (the point)
-    void Button29Click();   // C
-    void Button15Click();   // =
-    void Button19Click();   // √X
-    void Button30Click();   // +
-    void Button14Click();   // -
-    void Button13Click();   // ×
-    void Button12Click();   // ÷
-    void Button26Click();   // π
-    void Button23Click();   // x^2
-    void Button22Click();   // x^3
-    void Button24Click();   // 1/x
-    void Button28Click();   // CE
-    void Button25Click();   // !
-    void Button10Click();   // +/-
-    void Button16Click();   // sin(x)
-    void Button17Click();   // cos(x)
-    void Button18Click();   // tan(x)
-    void Button27Click();   // ←
+    void FormClick();      // a click on the window's surface
+    void Button0Click();   // 0
+    void Button1Click();   // 1
+    void Button2Click();   // 2
+    void Button3Click();   // 3
+    void Button4Click();   // 4
+    void Button5Click();   // 5
+    void Button6Click();   // 6
+    void Button7Click();   // 7
+    void Button8Click();   // 8
+    void Button9Click();   // 9
+    void FormCreate();     // the window made: the 0 key once
+    void Button11Click();  // " ." (the point)
+    void Button29Click();  // C
+    void Button15Click();  // =
+    void Button19Click();  // √X
+    void Button30Click();  // +
+    void Button14Click();  // -
+    void Button13Click();  // ×
+    void Button12Click();  // ÷
+    void Button26Click();  // π
+    void Button23Click();  // x^2
+    void Button22Click();  // x^3
+    void Button24Click();  // 1/x
+    void Button28Click();  // CE
+    void Button25Click();  // !
+    void Button10Click();  // +/-
+    void Button16Click();  // sin(x)
+    void Button17Click();  // cos(x)
+    void Button18Click();  // tan(x)
+    void Button27Click();  // ←
 
     // A modal box over this window: title "错误！", no icon, one OK button.
     void ShowErrorBox(const std::string& message);

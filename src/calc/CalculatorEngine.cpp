@@ -18,7 +18,8 @@ std::size_t CharacterCount(const std::string& text) {
 }
 
 void DropLastCharacter(std::string& text) {
-    while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
+    while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80)
+        text.pop_back();
     if (!text.empty()) text.pop_back();
 }
 
@@ -98,20 +99,26 @@ void CalculatorEngine::PressEquals() {
     const long double a = s.FirstOperand;
     const long double b = s.SecondOperand;
     switch (s.PendingOp) {
-    case Operation::Add: s.CurrentValue = StoreDouble(a + b); break;
-    case Operation::Subtract: s.CurrentValue = StoreDouble(a - b); break;
-    case Operation::Multiply: s.CurrentValue = StoreDouble(a * b); break;
-    case Operation::Divide:
-        if (s.SecondOperand == 0) {
-            ShowErrorBox(kDivisionByZero);
+        case Operation::Add:
+            s.CurrentValue = StoreDouble(a + b);
+            break;
+        case Operation::Subtract:
+            s.CurrentValue = StoreDouble(a - b);
+            break;
+        case Operation::Multiply:
+            s.CurrentValue = StoreDouble(a * b);
+            break;
+        case Operation::Divide:
+            if (s.SecondOperand == 0) {
+                ShowErrorBox(kDivisionByZero);
+                return;
+            }
+            s.CurrentValue = StoreDouble(a / b);
+            break;
+        case Operation::None:
+            s.CurrentValue = s.FirstOperand;
+            ShowValue();
             return;
-        }
-        s.CurrentValue = StoreDouble(a / b);
-        break;
-    case Operation::None:
-        s.CurrentValue = s.FirstOperand;
-        ShowValue();
-        return;
     }
     ShowValue();
     s.SecondEntryActive = false;

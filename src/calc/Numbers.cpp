@@ -114,7 +114,8 @@ double ParseNumber(std::string_view text, std::string_view separator) {
         bool negativeExponent = false;
         if (i < n && (text[i] == '+' || text[i] == '-')) negativeExponent = text[i++] == '-';
         int exponent = 0;
-        while (i < n && IsDigit(text[i]) && exponent < 500) exponent = exponent * 10 + (text[i++] - '0');
+        while (i < n && IsDigit(text[i]) && exponent < 500)
+            exponent = exponent * 10 + (text[i++] - '0');
         normal += (negativeExponent ? "e-" : "e") + std::to_string(exponent);
     }
     while (i < n && text[i] == ' ') ++i;

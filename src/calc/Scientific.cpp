@@ -34,7 +34,8 @@ long double S(long double degrees) {
 // Brings an angle into 0 to 360 in two stored steps.
 double Reduce(double a) {
     if (a >= 360) a = StoreDouble(a - std::trunc(static_cast<long double>(a) / 360.0L) * 360.0L);
-    if (a < 0) a = StoreDouble(a + (1.0L - std::trunc(static_cast<long double>(a) / 360.0L)) * 360.0L);
+    if (a < 0)
+        a = StoreDouble(a + (1.0L - std::trunc(static_cast<long double>(a) / 360.0L)) * 360.0L);
     return a;
 }
 
@@ -69,13 +70,17 @@ void CalculatorEngine::PressSquareRoot() {
 }
 
 void CalculatorEngine::PressSquare() {
-    UnaryKey([](long double x) { return x <= -kSquareBound || x >= kSquareBound ? kOutOfRange : nullptr; },
-             [](long double x) { return x * x; });
+    UnaryKey(
+        [](long double x) {
+            return x <= -kSquareBound || x >= kSquareBound ? kOutOfRange : nullptr;
+        },
+        [](long double x) { return x * x; });
 }
 
 void CalculatorEngine::PressCube() {
-    UnaryKey([](long double x) { return x <= -kCubeBound || x >= kCubeBound ? kOutOfRange : nullptr; },
-             [](long double x) { return (x * x) * x; });
+    UnaryKey(
+        [](long double x) { return x <= -kCubeBound || x >= kCubeBound ? kOutOfRange : nullptr; },
+        [](long double x) { return (x * x) * x; });
 }
 
 void CalculatorEngine::PressReciprocal() {
@@ -94,7 +99,8 @@ void CalculatorEngine::PressFactorial() {
             // A running product, rounded to double after every step.
             const int n = static_cast<int>(x);
             double product = 1;
-            for (int i = 1; i <= n; ++i) product = StoreDouble(static_cast<long double>(product) * i);
+            for (int i = 1; i <= n; ++i)
+                product = StoreDouble(static_cast<long double>(product) * i);
             return static_cast<long double>(product);
         });
 }
@@ -106,8 +112,10 @@ void CalculatorEngine::PressSin() {
     // Each test reads the value afresh; a result lies in -1..1 and so fails
     // every later test.
     if (s.CurrentValue <= 90) s.CurrentValue = StoreDouble(S(s.CurrentValue));
-    if (s.CurrentValue > 90 && s.CurrentValue <= 180) s.CurrentValue = StoreDouble(S(180.0L - s.CurrentValue));
-    if (s.CurrentValue > 180 && s.CurrentValue <= 270) s.CurrentValue = StoreDouble(-S(s.CurrentValue - 180.0L));
+    if (s.CurrentValue > 90 && s.CurrentValue <= 180)
+        s.CurrentValue = StoreDouble(S(180.0L - s.CurrentValue));
+    if (s.CurrentValue > 180 && s.CurrentValue <= 270)
+        s.CurrentValue = StoreDouble(-S(s.CurrentValue - 180.0L));
     if (s.CurrentValue > 270) s.CurrentValue = StoreDouble(-S(360.0L - s.CurrentValue));
     CommitUnaryResult();
 }
@@ -117,8 +125,10 @@ void CalculatorEngine::PressCos() {
     s.ResultShown = true;
     s.CurrentValue = Reduce(s.CurrentValue);
     if (s.CurrentValue <= 90) s.CurrentValue = StoreDouble(S(90.0L - s.CurrentValue));
-    if (s.CurrentValue > 90 && s.CurrentValue <= 180) s.CurrentValue = StoreDouble(-S(s.CurrentValue - 90.0L));
-    if (s.CurrentValue > 180 && s.CurrentValue <= 270) s.CurrentValue = StoreDouble(-S(270.0L - s.CurrentValue));
+    if (s.CurrentValue > 90 && s.CurrentValue <= 180)
+        s.CurrentValue = StoreDouble(-S(s.CurrentValue - 90.0L));
+    if (s.CurrentValue > 180 && s.CurrentValue <= 270)
+        s.CurrentValue = StoreDouble(-S(270.0L - s.CurrentValue));
     if (s.CurrentValue > 270) s.CurrentValue = StoreDouble(S(s.CurrentValue - 270.0L));
     CommitUnaryResult();
 }

@@ -43,10 +43,11 @@ std::string BuildConversionAddress(std::string_view converterHost, std::string_v
 std::string ConvertAmount(HttpClient& client, const Settings& settings, std::string_view amount,
                           std::string_view sourceEntry, std::string_view targetEntry,
                           const StopFlag* stop) {
-    const std::string address = BuildConversionAddress(settings.ConverterHost, amount,
-                                                       EntryCode(sourceEntry), EntryCode(targetEntry));
+    const std::string address = BuildConversionAddress(
+        settings.ConverterHost, amount, EntryCode(sourceEntry), EntryCode(targetEntry));
     const std::string body = client.Get(address, stop);
-    std::string fragment = RewriteResultPage(body, settings.ConverterHost, settings.ConverterDomain);
+    std::string fragment =
+        RewriteResultPage(body, settings.ConverterHost, settings.ConverterDomain);
     if (fragment.empty()) throw NoResultError();
     return fragment;
 }

@@ -3,8 +3,9 @@
 // driver (tens of MiB of code, and its start-up) is loaded for two small
 // panes of text and tables; on Wayland Qt's client keeps the driver for the
 // window decorations it draws. A user who names a Qt Quick backend in
-// QT_QUICK_BACKEND keeps it, and OpenGL is set up as Qt would by itself. What Qt and the web engine say of these choices at start, harmless
-// lines a user would read as errors, stays off the terminal.
+// QT_QUICK_BACKEND keeps it, and OpenGL is set up as Qt would by itself. What Qt and the web engine
+// say of these choices at start, harmless lines a user would read as errors, stays off the
+// terminal.
 #pragma once
 
 #include <QApplication>

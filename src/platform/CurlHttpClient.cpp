@@ -155,45 +155,47 @@ void ThrowIfFailed(CURL* handle, CURLcode rc, const Transfer& transfer, const Ht
                         "），已停止接收");
 
     switch (rc) {
-    case CURLE_OK:
-        break;
-    case CURLE_PARTIAL_FILE: {
-        // A Content-Length body that ends early is used as far as it came;
-        // a chunked one is cut off.
-        curl_header* coding = nullptr;
-        if (curl_easy_header(handle, "Transfer-Encoding", 0, CURLH_HEADER, -1, &coding) == CURLHE_OK &&
-            std::string_view(coding->value).find("chunked") != std::string_view::npos)
+        case CURLE_OK:
+            break;
+        case CURLE_PARTIAL_FILE: {
+            // A Content-Length body that ends early is used as far as it came;
+            // a chunked one is cut off.
+            curl_header* coding = nullptr;
+            if (curl_easy_header(handle, "Transfer-Encoding", 0, CURLH_HEADER, -1, &coding) ==
+                    CURLHE_OK &&
+                std::string_view(coding->value).find("chunked") != std::string_view::npos)
+                throw HttpError(kClosedGracefully);
+            break;
+        }
+        case CURLE_ABORTED_BY_CALLBACK:
+            throw HttpError(kGivenUp);
+        case CURLE_OUT_OF_MEMORY:
+            // curl refuses a header line of 100 KiB and more before we see it.
+            if (!transfer.headersDone) throw HttpError(kLineTooLong);
+            throw HttpError(curl_easy_strerror(rc));
+        case CURLE_COULDNT_RESOLVE_HOST:
+            ThrowSocketError(kHostNotFound);
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR: {
+            long errorNumber = 0;
+            curl_easy_getinfo(handle, CURLINFO_OS_ERRNO, &errorNumber);
+            if (errorNumber != 0) ThrowSocketError(errorNumber);
             throw HttpError(kClosedGracefully);
-        break;
-    }
-    case CURLE_ABORTED_BY_CALLBACK:
-        throw HttpError(kGivenUp);
-    case CURLE_OUT_OF_MEMORY:
-        // curl refuses a header line of 100 KiB and more before we see it.
-        if (!transfer.headersDone) throw HttpError(kLineTooLong);
-        throw HttpError(curl_easy_strerror(rc));
-    case CURLE_COULDNT_RESOLVE_HOST:
-        ThrowSocketError(kHostNotFound);
-    case CURLE_COULDNT_CONNECT:
-    case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR: {
-        long errorNumber = 0;
-        curl_easy_getinfo(handle, CURLINFO_OS_ERRNO, &errorNumber);
-        if (errorNumber != 0) ThrowSocketError(errorNumber);
-        throw HttpError(kClosedGracefully);
-    }
-    case CURLE_GOT_NOTHING:
-        throw HttpError(kClosedGracefully);
-    case CURLE_OPERATION_TIMEDOUT: {
-        curl_off_t connected = 0;
-        curl_easy_getinfo(handle, CURLINFO_CONNECT_TIME_T, &connected);
-        if (connected == 0)
-            throw HttpError("连接换算服务超时（" + std::to_string(Seconds(limits.connect)) + " 秒）");
-        throw HttpError("换算服务在 " + std::to_string(Seconds(limits.total)) +
-                        " 秒内没有完成回复");
-    }
-    default:
-        throw HttpError(curl_easy_strerror(rc));
+        }
+        case CURLE_GOT_NOTHING:
+            throw HttpError(kClosedGracefully);
+        case CURLE_OPERATION_TIMEDOUT: {
+            curl_off_t connected = 0;
+            curl_easy_getinfo(handle, CURLINFO_CONNECT_TIME_T, &connected);
+            if (connected == 0)
+                throw HttpError("连接换算服务超时（" + std::to_string(Seconds(limits.connect)) +
+                                " 秒）");
+            throw HttpError("换算服务在 " + std::to_string(Seconds(limits.total)) +
+                            " 秒内没有完成回复");
+        }
+        default:
+            throw HttpError(curl_easy_strerror(rc));
     }
     if (!transfer.headersDone) throw HttpError(kClosedGracefully);  // headers cut off
     long status = 0;
@@ -253,16 +255,26 @@ std::string ShownStatusLine(std::string_view line) {
 
 std::string SocketErrorMessage(long errorNumber) {
     switch (errorNumber) {
-    case kHostNotFound: return "Host not found.";
-    case ECONNREFUSED: return "Connection refused.";
-    case ECONNRESET: return "Connection reset by peer.";
-    case ECONNABORTED: return "Software caused connection abort.";
-    case ETIMEDOUT: return "Connection timed out.";
-    case ENETUNREACH: return "Network is unreachable.";
-    case EHOSTUNREACH: return "No route to host.";
-    case ENETDOWN: return "Network is down.";
-    case EPIPE: return "Broken pipe.";
-    default: return std::string(std::strerror(int(errorNumber))) + ".";
+        case kHostNotFound:
+            return "Host not found.";
+        case ECONNREFUSED:
+            return "Connection refused.";
+        case ECONNRESET:
+            return "Connection reset by peer.";
+        case ECONNABORTED:
+            return "Software caused connection abort.";
+        case ETIMEDOUT:
+            return "Connection timed out.";
+        case ENETUNREACH:
+            return "Network is unreachable.";
+        case EHOSTUNREACH:
+            return "No route to host.";
+        case ENETDOWN:
+            return "Network is down.";
+        case EPIPE:
+            return "Broken pipe.";
+        default:
+            return std::string(std::strerror(int(errorNumber))) + ".";
     }
 }
 
@@ -312,13 +324,16 @@ std::string CurlHttpClient::Get(const std::string& address, const forex::StopFla
     curl_free(hostPart);
     curl_free(portPart);
 
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, &curl_slist_free_all);
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr,
+                                                                        &curl_slist_free_all);
     for (const std::string& field :
-         {std::string("Content-Type: text/html"), "Host: " + host, std::string("Accept: text/html, */*"),
+         {std::string("Content-Type: text/html"), "Host: " + host,
+          std::string("Accept: text/html, */*"),
           std::string("User-Agent: Mozilla/3.0 (compatible; Indy Library)")})
         headers.reset(curl_slist_append(headers.release(), field.c_str()));
 
-    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(), &curl_easy_cleanup);
+    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(),
+                                                                   &curl_easy_cleanup);
     if (!easy) throw HttpError("The HTTP client could not be started.");
     CURL* const handle = easy.get();
     Configure(handle);

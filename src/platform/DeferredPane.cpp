@@ -1,7 +1,7 @@
 #include "platform/DeferredPane.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QTimer>
 

@@ -34,7 +34,9 @@ std::string ErrorBoxText(std::string message) {
 ScopedMessageBoxPresenter::ScopedMessageBoxPresenter(MessageBoxPresenter presenter)
     : previous_(std::exchange(CurrentPresenter(), std::move(presenter))) {}
 
-ScopedMessageBoxPresenter::~ScopedMessageBoxPresenter() { CurrentPresenter() = std::move(previous_); }
+ScopedMessageBoxPresenter::~ScopedMessageBoxPresenter() {
+    CurrentPresenter() = std::move(previous_);
+}
 
 QMessageBox::StandardButton ShowMessageBox(const MessageBoxRequest& request) {
     try {

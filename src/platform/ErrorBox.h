@@ -86,7 +86,8 @@ void Guard(Handler&& handler) noexcept {
 // Connects a signal to a window's handler, which then runs inside the guard.
 template <class Sender, class Signal, class Window>
 void ConnectGuarded(Sender* sender, Signal signal, Window* window, void (Window::*handler)()) {
-    QObject::connect(sender, signal, window, [window, handler] { Guard([&] { (window->*handler)(); }); });
+    QObject::connect(sender, signal, window,
+                     [window, handler] { Guard([&] { (window->*handler)(); }); });
 }
 
 }  // namespace platform

@@ -341,8 +341,9 @@ QString MainPane::StoppedPage(const QString& address) {
     const QString named = IsWebAddress(QUrl(address))
                               ? QStringLiteral("<a href=\"%1\">%1</a>").arg(escaped)
                               : QStringLiteral("<b>%1</b>").arg(escaped);
-    return OwnPage(QStringLiteral("网页意外停止"),
-                   QStringLiteral("<p>网页 %1 意外停止了。</p><p>点击地址可以重新打开。</p>").arg(named));
+    return OwnPage(
+        QStringLiteral("网页意外停止"),
+        QStringLiteral("<p>网页 %1 意外停止了。</p><p>点击地址可以重新打开。</p>").arg(named));
 }
 
 }  // namespace platform

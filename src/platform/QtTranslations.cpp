@@ -17,7 +17,8 @@ QtTranslations::QtTranslations(const QLocale& locale) {
 }
 
 QtTranslations::~QtTranslations() {
-    for (const auto& translator : translators_) QCoreApplication::removeTranslator(translator.get());
+    for (const auto& translator : translators_)
+        QCoreApplication::removeTranslator(translator.get());
 }
 
 }  // namespace platform

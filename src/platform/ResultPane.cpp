@@ -19,9 +19,11 @@ constexpr char kBlank[] = "about:blank";
 class ResultPage final : public QWebEnginePage {
 public:
     explicit ResultPage(QObject* parent) : QWebEnginePage(parent) {
-        connect(this, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& i) {
-            if (i.status() != QWebEngineLoadingInfo::LoadStartedStatus) userNavigation_ = false;
-        });
+        connect(this, &QWebEnginePage::loadingChanged, this,
+                [this](const QWebEngineLoadingInfo& i) {
+                    if (i.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+                        userNavigation_ = false;
+                });
     }
 
     // A link the user clicked to open in a window of its own opens here.
@@ -33,21 +35,21 @@ public:
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
         switch (type) {
-        case NavigationTypeTyped:  // the program's own loads
-            return true;
-        case NavigationTypeLinkClicked:
-            // With page scripts off, only the user clicks links.
-            userNavigation_ = isMainFrame && WebEnginePane::IsWebAddress(url);
-            return userNavigation_;
-        case NavigationTypeBackForward:
-            userNavigation_ = isMainFrame;
-            return isMainFrame;
-        case NavigationTypeRedirect:
-            // A server's redirect of the user's own navigation is followed;
-            // a refresh in the markup is refused.
-            return isMainFrame && userNavigation_;
-        default:
-            return false;
+            case NavigationTypeTyped:  // the program's own loads
+                return true;
+            case NavigationTypeLinkClicked:
+                // With page scripts off, only the user clicks links.
+                userNavigation_ = isMainFrame && WebEnginePane::IsWebAddress(url);
+                return userNavigation_;
+            case NavigationTypeBackForward:
+                userNavigation_ = isMainFrame;
+                return isMainFrame;
+            case NavigationTypeRedirect:
+                // A server's redirect of the user's own navigation is followed;
+                // a refresh in the markup is refused.
+                return isMainFrame && userNavigation_;
+            default:
+                return false;
         }
     }
 
@@ -127,8 +129,7 @@ void ResultPane::WriteLastBody() {
         }
         // A render process that ended takes its scripts with it and the
         // fresh document gets the body again; anything else is told.
-        if (page()->renderProcessPid() > 0 && documentReady_)
-            TellLater("换算结果没能写入结果窗格");
+        if (page()->renderProcessPid() > 0 && documentReady_) TellLater("换算结果没能写入结果窗格");
     });
 }
 

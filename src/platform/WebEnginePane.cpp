@@ -187,11 +187,11 @@ void WebEnginePane::WriteBody(const QString& markup, std::function<void(bool wri
     }
     script += end;
     // The engine's answer can come after the pane is gone.
-    page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
-                          [self = QPointer<WebEnginePane>(this),
-                           done = std::move(done)](const QVariant& result) {
-                              if (self) done(result.toString() == QLatin1String("written"));
-                          });
+    page()->runJavaScript(
+        script, QWebEngineScript::ApplicationWorld,
+        [self = QPointer<WebEnginePane>(this), done = std::move(done)](const QVariant& result) {
+            if (self) done(result.toString() == QLatin1String("written"));
+        });
 }
 
 bool WebEnginePane::IsWebAddress(const QUrl& url) {

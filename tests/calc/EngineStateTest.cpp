@@ -135,10 +135,9 @@ TEST(EngineState, NestedPressesGoThroughTheGivenKeys) {
 // Long random key runs: the display always has 26 characters, no operation
 // pending never goes with a typed second operand, and nothing crashes.
 TEST(EngineProperty, InvariantsHoldOverRandomKeyRuns) {
-    const std::vector<std::string> keys = {"0", "1",  "2",  "3",  "4",   "5",   "6",   "7",
-                                           "8", "9",  ".",  "+",  "-",   "×",   "÷",   "=",
-                                           "C", "CE", "←",  "+/-", "π",  "√X",  "x^2", "x^3",
-                                           "1/x", "!", "sin", "cos", "tan"};
+    const std::vector<std::string> keys = {
+        "0", "1", "2",  "3", "4",   "5", "6",  "7",   "8",   "9",   ".", "+",   "-",   "×",  "÷",
+        "=", "C", "CE", "←", "+/-", "π", "√X", "x^2", "x^3", "1/x", "!", "sin", "cos", "tan"};
     for (unsigned seed : {1u, 2u, 3u, 42u, 2026u}) {
         std::mt19937 random(seed);
         std::uniform_int_distribution<std::size_t> pick(0, keys.size() - 1);
@@ -148,9 +147,11 @@ TEST(EngineProperty, InvariantsHoldOverRandomKeyRuns) {
                 const std::string& key = keys[pick(random)];
                 calculator.PressOne(key);
                 const calc::CalculatorState& s = calculator.State();
-                ASSERT_EQ(calculator.DisplayText().size(), 26u) << "seed " << seed << " key " << key;
+                ASSERT_EQ(calculator.DisplayText().size(), 26u)
+                    << "seed " << seed << " key " << key;
                 ASSERT_EQ(s.DisplayText, calculator.DisplayText());
-                ASSERT_FALSE(s.PendingOp == calc::Operation::None && s.SecondEntryActive) << "seed " << seed;
+                ASSERT_FALSE(s.PendingOp == calc::Operation::None && s.SecondEntryActive)
+                    << "seed " << seed;
                 ASSERT_GE(s.PendingOp, calc::Operation::None);
                 ASSERT_LE(s.PendingOp, calc::Operation::Divide);
                 ASSERT_TRUE(std::isfinite(s.CurrentValue));

@@ -14,9 +14,10 @@
 class KeyDriver {
 public:
     explicit KeyDriver(std::string separator = ".")
-        : engine_(state_, [this](const std::string& text) { display_ = text; },
-                  [this](const std::string& message) { events_.push_back("box: " + message); },
-                  std::move(separator)) {
+        : engine_(
+              state_, [this](const std::string& text) { display_ = text; },
+              [this](const std::string& message) { events_.push_back("box: " + message); },
+              std::move(separator)) {
         engine_.PressDigit(0);
     }
 

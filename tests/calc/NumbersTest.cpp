@@ -23,35 +23,31 @@ TEST_P(Format, WritesFifteenSignificantDigits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, Format,
-    testing::Values(
-        FormatCase{"Zero", 0.0, "0"},
-        FormatCase{"NegativeZero", -0.0, "0"},
-        FormatCase{"Integer", 1000, "1000"},
-        FormatCase{"Fraction", 123.45, "123.45"},
-        FormatCase{"Negative", -2.5, "-2.5"},
-        FormatCase{"SmallestFixed", 0.0001, "0.0001"},
-        FormatCase{"BelowFixed", 0.00001, "1E-5"},
-        FormatCase{"DoubleBelowSmallestFixedRoundsUp", 9.999999999999999e-05, "0.0001"},
-        FormatCase{"Half", 0.5, "0.5"},
-        FormatCase{"OneThird", 1.0 / 3, "0.333333333333333"},
-        FormatCase{"TwoThirds", 2.0 / 3, "0.666666666666667"},
-        FormatCase{"LargestFixed", 999999999999999, "999999999999999"},
-        FormatCase{"OneE15", 1e15, "1E15"},
-        FormatCase{"CarryIntoScientific", 999999999999999.9, "1E15"},
-        FormatCase{"CarryAddsADigit", 9.999999999999998, "10"},
-        FormatCase{"SixteenDigits", 1234567890123456.0, "1.23456789012346E15"},
-        FormatCase{"OneE20", 1e20, "1E20"},
-        FormatCase{"OneEMinus7", 1e-7, "1E-7"},
-        FormatCase{"Scientific", 1.5e-10, "1.5E-10"},
-        FormatCase{"Max", DBL_MAX, "1.79769313486232E308"},
-        FormatCase{"LongestText", -1.2345678901234567e-300, "-1.23456789012346E-300"},
-        FormatCase{"Subnormal", 4.9406564584124654e-324, "4.94065645841247E-324"},
-        // 0.1 + 0.2 is 0.30000000000000004: 18 digits then 15 give 0.3.
-        FormatCase{"EighteenThenFifteen", 0.1 + 0.2, "0.3"},
-        // 1.0000000000000004 is 1.00000000000000044 at 18 digits: its 16th
-        // digit is 0, so it shows as 1.
-        FormatCase{"SixteenthDigitBelowFive", 1.0000000000000004, "1"},
-        FormatCase{"SixteenthDigitFive", 1.0000000000000051, "1.00000000000001"}),
+    testing::Values(FormatCase{"Zero", 0.0, "0"}, FormatCase{"NegativeZero", -0.0, "0"},
+                    FormatCase{"Integer", 1000, "1000"}, FormatCase{"Fraction", 123.45, "123.45"},
+                    FormatCase{"Negative", -2.5, "-2.5"},
+                    FormatCase{"SmallestFixed", 0.0001, "0.0001"},
+                    FormatCase{"BelowFixed", 0.00001, "1E-5"},
+                    FormatCase{"DoubleBelowSmallestFixedRoundsUp", 9.999999999999999e-05, "0.0001"},
+                    FormatCase{"Half", 0.5, "0.5"},
+                    FormatCase{"OneThird", 1.0 / 3, "0.333333333333333"},
+                    FormatCase{"TwoThirds", 2.0 / 3, "0.666666666666667"},
+                    FormatCase{"LargestFixed", 999999999999999, "999999999999999"},
+                    FormatCase{"OneE15", 1e15, "1E15"},
+                    FormatCase{"CarryIntoScientific", 999999999999999.9, "1E15"},
+                    FormatCase{"CarryAddsADigit", 9.999999999999998, "10"},
+                    FormatCase{"SixteenDigits", 1234567890123456.0, "1.23456789012346E15"},
+                    FormatCase{"OneE20", 1e20, "1E20"}, FormatCase{"OneEMinus7", 1e-7, "1E-7"},
+                    FormatCase{"Scientific", 1.5e-10, "1.5E-10"},
+                    FormatCase{"Max", DBL_MAX, "1.79769313486232E308"},
+                    FormatCase{"LongestText", -1.2345678901234567e-300, "-1.23456789012346E-300"},
+                    FormatCase{"Subnormal", 4.9406564584124654e-324, "4.94065645841247E-324"},
+                    // 0.1 + 0.2 is 0.30000000000000004: 18 digits then 15 give 0.3.
+                    FormatCase{"EighteenThenFifteen", 0.1 + 0.2, "0.3"},
+                    // 1.0000000000000004 is 1.00000000000000044 at 18 digits: its 16th
+                    // digit is 0, so it shows as 1.
+                    FormatCase{"SixteenthDigitBelowFive", 1.0000000000000004, "1"},
+                    FormatCase{"SixteenthDigitFive", 1.0000000000000051, "1.00000000000001"}),
     [](const testing::TestParamInfo<FormatCase>& info) { return info.param.name; });
 
 TEST(Format, UsesTheLocaleSeparator) {
@@ -76,15 +72,11 @@ TEST_P(Parse, ReadsTheNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Accepted, Parse,
-    testing::Values(ParseCase{"LeadingZero", "05", 5},
-                    ParseCase{"TrailingPoint", "0.", 0},
-                    ParseCase{"LeadingPoint", ".5", 0.5},
-                    ParseCase{"Negative", "-53", -53},
-                    ParseCase{"Plus", "+7", 7},
-                    ParseCase{"LoneSeparator", ".", 0},
+    testing::Values(ParseCase{"LeadingZero", "05", 5}, ParseCase{"TrailingPoint", "0.", 0},
+                    ParseCase{"LeadingPoint", ".5", 0.5}, ParseCase{"Negative", "-53", -53},
+                    ParseCase{"Plus", "+7", 7}, ParseCase{"LoneSeparator", ".", 0},
                     ParseCase{"SignedLoneSeparator", "-.", -0.0},
-                    ParseCase{"Blanks", "  12.5  ", 12.5},
-                    ParseCase{"Exponent", "1E16", 1e16},
+                    ParseCase{"Blanks", "  12.5  ", 12.5}, ParseCase{"Exponent", "1E16", 1e16},
                     ParseCase{"SmallE", "1e1", 10},
                     ParseCase{"NegativeExponent", "1.5E-10", 1.5e-10},
                     ParseCase{"ExponentWithoutDigits", "1E", 1},
@@ -119,18 +111,13 @@ TEST_P(Reject, IsNotANumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rejected, Reject,
-    testing::Values(RejectCase{"Empty", ""},
-                    RejectCase{"OnlyBlanks", "   "},
-                    RejectCase{"LoneSign", "-"},
-                    RejectCase{"TwoSigns", "--5"},
+    testing::Values(RejectCase{"Empty", ""}, RejectCase{"OnlyBlanks", "   "},
+                    RejectCase{"LoneSign", "-"}, RejectCase{"TwoSigns", "--5"},
                     RejectCase{"TwoSeparators", "1.2."},
                     RejectCase{"PiWithPoint", "3.1415926535897932384626433832795."},
-                    RejectCase{"Letter", "12a"},
-                    RejectCase{"OnlyExponent", "E5"},
-                    RejectCase{"BlankInside", "1 2"},
-                    RejectCase{"Comma", "1,5"},
-                    RejectCase{"Hex", "0x10"},
-                    RejectCase{"Infinity", "INF"},
+                    RejectCase{"Letter", "12a"}, RejectCase{"OnlyExponent", "E5"},
+                    RejectCase{"BlankInside", "1 2"}, RejectCase{"Comma", "1,5"},
+                    RejectCase{"Hex", "0x10"}, RejectCase{"Infinity", "INF"},
                     // Exponent digits stop once the exponent reaches 500: the
                     // fourth digit of 5000 is left over.
                     RejectCase{"ExponentPastCap", "1E5000"},

@@ -39,10 +39,8 @@ TEST_P(ConversionAddress, CarriesTheAmountAsOneQueryValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Amounts, ConversionAddress,
-    testing::Values(AmountCase{"Plain", "100", "100"},
-                    AmountCase{"Decimal", "12.5", "12.5"},
-                    AmountCase{"Empty", "", ""},
-                    AmountCase{"Blank", "1 000", "1%20000"},
+    testing::Values(AmountCase{"Plain", "100", "100"}, AmountCase{"Decimal", "12.5", "12.5"},
+                    AmountCase{"Empty", "", ""}, AmountCase{"Blank", "1 000", "1%20000"},
                     AmountCase{"Hash", "5#6", "5%236"},
                     AmountCase{"QueryInjection", "a&From=XXX", "a%26From%3DXXX"},
                     AmountCase{"Backslash", "\\", "%5C"},
@@ -72,13 +70,15 @@ TEST_F(ConvertAmount, AsksForTheEntriesCodesAndGivesTheRewrittenResult) {
     log->bodies = {ReadTestData("converter-page.html")};
     EXPECT_EQ(forex::ConvertAmount(client, settings, "1 000", yuan, rouble),
               ReadTestData("converter-fragment.html"));
-    EXPECT_EQ(log->addresses, std::vector<std::string>{
-                                  "http://www.xe.com/ucc/convert.cgi?template=zh&Amount=1%20000&From=CNY&To=RUB"});
+    EXPECT_EQ(log->addresses,
+              std::vector<std::string>{
+                  "http://www.xe.com/ucc/convert.cgi?template=zh&Amount=1%20000&From=CNY&To=RUB"});
 }
 
 TEST_F(ConvertAmount, EachFailureIsAnErrorWithItsOwnMessage) {
     const auto convert = [&] { forex::ConvertAmount(client, settings, "100", yuan, rouble); };
-    log->bodies = {"!HTTP/1.1 404 Not Found", "<html>nothing</html>", ReadTestData("converter-page.html")};
+    log->bodies = {"!HTTP/1.1 404 Not Found", "<html>nothing</html>",
+                   ReadTestData("converter-page.html")};
     EXPECT_EQ(ErrorOf<forex::HttpError>(convert), "HTTP/1.1 404 Not Found");
     EXPECT_EQ(ErrorOf<forex::NoResultError>(convert), "换算服务的回复中没有找到换算结果");
     ScopedFailingCodePage failing;

@@ -28,8 +28,8 @@ TEST(CurrencyCatalogue, KeepsTheIrregularEntriesAsDesigned) {
     EXPECT_EQ(entries[45], "缅甸 ，元 (MMK)");
     EXPECT_EQ(entries[196], "缅甸 ，元 (MMK)");
     EXPECT_EQ(entries[75], "Cura?o，荷兰安第列斯群岛盾 (ANG)");
-    const std::pair<int, int> repeated[] = {{3, 301},  {20, 23},  {37, 300}, {45, 196},
-                                            {54, 55},  {82, 128}, {82, 204}, {83, 129}};
+    const std::pair<int, int> repeated[] = {{3, 301}, {20, 23},  {37, 300}, {45, 196},
+                                            {54, 55}, {82, 128}, {82, 204}, {83, 129}};
     for (auto [a, b] : repeated) EXPECT_EQ(entries[a], entries[b]) << a << " and " << b;
 }
 

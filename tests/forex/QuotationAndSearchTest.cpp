@@ -1,6 +1,6 @@
 #include "forex/CurrencyCatalogue.h"
-#include "forex/Quotation.h"
 #include "forex/QuickSearch.h"
+#include "forex/Quotation.h"
 
 #include <gtest/gtest.h>
 
@@ -26,12 +26,11 @@ TEST_P(QuotationAddress, WritesTheDateTwiceWithoutLeadingZeros) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dates, QuotationAddress,
-    testing::Values(DateCase{"May8_2009", 2009, 5, 8, "erectDate=2009-5-8&nothing=2009-5-8&pjname=0"},
-                    DateCase{"Dec31_2009", 2009, 12, 31,
-                             "erectDate=2009-12-31&nothing=2009-12-31&pjname=0"},
-                    DateCase{"Oct1_2010", 2010, 10, 1,
-                             "erectDate=2010-10-1&nothing=2010-10-1&pjname=0"},
-                    DateCase{"Year99", 99, 1, 1, "erectDate=99-1-1&nothing=99-1-1&pjname=0"}),
+    testing::Values(
+        DateCase{"May8_2009", 2009, 5, 8, "erectDate=2009-5-8&nothing=2009-5-8&pjname=0"},
+        DateCase{"Dec31_2009", 2009, 12, 31, "erectDate=2009-12-31&nothing=2009-12-31&pjname=0"},
+        DateCase{"Oct1_2010", 2010, 10, 1, "erectDate=2010-10-1&nothing=2010-10-1&pjname=0"},
+        DateCase{"Year99", 99, 1, 1, "erectDate=99-1-1&nothing=99-1-1&pjname=0"}),
     [](const testing::TestParamInfo<DateCase>& info) { return info.param.name; });
 
 std::vector<std::string> Catalogue() {
@@ -54,19 +53,14 @@ TEST_P(FindEntry, FindsTheTopmostEntryContainingTheText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Catalogue, FindEntry,
-    testing::Values(SearchCase{"Yuan", "中国", 58},
-                    SearchCase{"FirstContainingRussia", "俄罗斯", 24},
-                    SearchCase{"LowerCaseCode", "rub", 237},
-                    SearchCase{"UpperCaseCode", "RUB", 237},
-                    SearchCase{"MixedCase", "rUb)", 237},
-                    SearchCase{"DollarNotItsDuplicate", "usd", 3},
-                    SearchCase{"OneCharacter", "人", 58},
-                    SearchCase{"EveryEntryHasIt", "(", 0},
-                    SearchCase{"Blank", " ", 0},
-                    SearchCase{"QuestionMarkAsStored", "cura?o", 75},
-                    SearchCase{"FullWidthLettersKeepTheirCase", "ｒｕｂ", std::nullopt},
-                    SearchCase{"NoEntry", "zzz", std::nullopt},
-                    SearchCase{"Empty", "", std::nullopt}),
+    testing::Values(
+        SearchCase{"Yuan", "中国", 58}, SearchCase{"FirstContainingRussia", "俄罗斯", 24},
+        SearchCase{"LowerCaseCode", "rub", 237}, SearchCase{"UpperCaseCode", "RUB", 237},
+        SearchCase{"MixedCase", "rUb)", 237}, SearchCase{"DollarNotItsDuplicate", "usd", 3},
+        SearchCase{"OneCharacter", "人", 58}, SearchCase{"EveryEntryHasIt", "(", 0},
+        SearchCase{"Blank", " ", 0}, SearchCase{"QuestionMarkAsStored", "cura?o", 75},
+        SearchCase{"FullWidthLettersKeepTheirCase", "ｒｕｂ", std::nullopt},
+        SearchCase{"NoEntry", "zzz", std::nullopt}, SearchCase{"Empty", "", std::nullopt}),
     [](const testing::TestParamInfo<SearchCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -17,7 +17,9 @@ namespace {
 constexpr std::string_view kHost = "www.xe.com";
 constexpr std::string_view kDomain = "xe.com";
 
-std::string Rewrite(std::string_view body) { return forex::RewriteResultPage(body, kHost, kDomain); }
+std::string Rewrite(std::string_view body) {
+    return forex::RewriteResultPage(body, kHost, kDomain);
+}
 
 std::string Without(std::string text, std::string_view piece) {
     const auto at = text.find(piece);
@@ -38,7 +40,8 @@ const std::string kGreyCell =
     "&nbsp; 1 RUB = 0.224650 CNY</font>";
 
 TEST(RewriteResultPage, CutsAndRewritesTheConverterPage) {
-    EXPECT_EQ(Rewrite(ReadTestData("converter-page.html")), ReadTestData("converter-fragment.html"));
+    EXPECT_EQ(Rewrite(ReadTestData("converter-page.html")),
+              ReadTestData("converter-fragment.html"));
 }
 
 TEST(RewriteResultPage, KeepsOnlyWhatLiesBetweenTheFirstTwoMarkers) {
@@ -50,9 +53,9 @@ TEST(RewriteResultPage, KeepsOnlyWhatLiesBetweenTheFirstTwoMarkers) {
 
 TEST(RewriteResultPage, RemovesEveryCopyOfTheGreyCell) {
     const std::string page = ReadTestData("converter-page.html");
-    const std::string withCopy =
-        With(page, "<tr><td align=right>中国 人民币</td><td></td><td align=left>俄罗斯 卢布</td></tr>\n",
-             "<tr>" + kGreyCell + " </td></tr>\n");
+    const std::string withCopy = With(
+        page, "<tr><td align=right>中国 人民币</td><td></td><td align=left>俄罗斯 卢布</td></tr>\n",
+        "<tr>" + kGreyCell + " </td></tr>\n");
     const std::string expected =
         With(ReadTestData("converter-fragment.html"),
              "<tr><td align=right>中国 人民币</td><td></td><td align=left>俄罗斯 卢布</td></tr>\n",
@@ -71,14 +74,14 @@ TEST(RewriteResultPage, AFragmentMissingARemovedSpanKeepsItsContent) {
     EXPECT_EQ(Rewrite(noScriptLink),
               With(Without(fragment, "<tr><td colspan=3 align=center></NOSCRIPT></td></tr>"),
                    "UTC</td></tr>\n",
-                   "<tr><td colspan=3 align=center>打印本页</a><NOSCRIPT>请启用脚本</NOSCRIPT></td></tr>"));
+                   "<tr><td colspan=3 "
+                   "align=center>打印本页</a><NOSCRIPT>请启用脚本</NOSCRIPT></td></tr>"));
 }
 
 TEST(RewriteResultPage, ShowsACharacterOutsideCodePage936AsAQuestionMark) {
     // U+20A9 WON SIGN and U+1F4B0 MONEY BAG are not in code page 936; "é"
     // and the Chinese text are.
-    const std::string page =
-        With(ReadTestData("converter-page.html"), "<b>445.137 RUB</b>", "₩💰é");
+    const std::string page = With(ReadTestData("converter-page.html"), "<b>445.137 RUB</b>", "₩💰é");
     EXPECT_EQ(Rewrite(page),
               With(ReadTestData("converter-fragment.html"), "<b>445.137 RUB</b>", "??é"));
 }
@@ -90,10 +93,10 @@ TEST(RewriteResultPage, GivesTheEmptyTextForBodiesWithoutAResult) {
         "<html><body>no markers</body></html>",
         "<!---------->only one marker",
         "<!----------><!---------->nothing between the markers",
-        page.substr(0, page.size() - 1) + "\xE4\xB8",      // incomplete sequence at the end
-        With(page, "<body", "\xC0\xAF"),                  // overlong
-        With(page, "<body", "\xED\xA0\x80"),              // a surrogate
-        With(page, "<body", "\xFF"),                      // never valid
+        page.substr(0, page.size() - 1) + "\xE4\xB8",  // incomplete sequence at the end
+        With(page, "<body", "\xC0\xAF"),               // overlong
+        With(page, "<body", "\xED\xA0\x80"),           // a surrogate
+        With(page, "<body", "\xFF"),                   // never valid
     };
     for (const std::string& body : cases) EXPECT_EQ(Rewrite(body), "") << body.substr(0, 40);
 }
@@ -128,7 +131,8 @@ TEST(RewriteResultPage, LongResultsKeepEveryCharacter) {
             expected += shown;
         }
         const std::string fragment = Rewrite(marker + cut + marker);
-        const auto differ = std::mismatch(fragment.begin(), fragment.end(), expected.begin(), expected.end());
+        const auto differ =
+            std::mismatch(fragment.begin(), fragment.end(), expected.begin(), expected.end());
         EXPECT_TRUE(fragment == expected)
             << "shift " << shift << ": first difference at " << (differ.first - fragment.begin())
             << " of " << fragment.size() << " bytes, " << expected.size() << " expected";

@@ -65,10 +65,10 @@ TEST(Rewrites, AgreeWithAPlainSearchOneAfterAnother) {
         std::string first, second;
     };
     const Rewrite chain[] = {
-        {Rewrite::Replace, "ab", "b"},                      // shrinks, and makes new "ab"s for nobody
+        {Rewrite::Replace, "ab", "b"},  // shrinks, and makes new "ab"s for nobody
         {Rewrite::Replace, " width:745px", " width:100%; height:100%"},
         {Rewrite::Replace, "xe.com&nbsp;", ""},
-        {Rewrite::Replace, "aab", "aaab"},                 // grows
+        {Rewrite::Replace, "aab", "aaab"},  // grows
         {Rewrite::RemoveSpan, "<td x", " </td>"},
         {Rewrite::Replace, "通用货币换算器", "Mirelko专用货币换算器"},
         {Rewrite::RemoveSpan, "<a href=\"java", "</NOSCRIPT>"},

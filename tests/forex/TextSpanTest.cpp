@@ -25,26 +25,26 @@ const std::string M = "<!---------->";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextSpan,
-    testing::Values(
-        SpanCase{"CodeOfAnEntry", "美国，美元 (USD)", "(", ")", "USD", "美国，美元 )"},
-        SpanCase{"IdenticalMarkers", "a" + M + "table" + M + "b" + M + "c", M, M, "table",
-                 "a" + M + "b" + M + "c"},
-        // «aa» is found again at the overlap: the span is one «a».
-        SpanCase{"SelfOverlappingMarker", "aaaXaa", "aa", "aa", "", "X"},
-        SpanCase{"EndMarkerInsideStartMarker", "[td x][td y]", "[td", "d", "", "d x]d y]"},
-        SpanCase{"MarkersSideBySide", "ab", "a", "b", "", "b"},
-        SpanCase{"RepeatedSpan", "[x]y[x]z", "[", "]", "x", "]y]z"},
-        // Removal does not search again across what it brought together.
-        // The span is «ab»; removing the one in «aabb» brings «ab» together again.
-        SpanCase{"RemovalDoesNotRescan", "ab!aabbx", "ab", "!", "", "!abx"},
-        SpanCase{"MultibyteMarkers", "前（中）后（中）", "（", "）", "中", "前）后）"},
-        // Missing and empty markers: nothing to extract, and the text stays.
-        SpanCase{"StartMarkerMissing", "abc", "x", "c", "", "abc"},
-        SpanCase{"StartMarkerEmpty", "abc", "", "c", "", "abc"},
-        SpanCase{"EndMarkerMissing", "abc", "a", "x", "", "abc"},
-        SpanCase{"EndMarkerEmpty", "abc", "a", "", "", "abc"},
-        SpanCase{"EndMarkerOnlyBeforeStart", "b..a..", "a", "b", "", "b..a.."},
-        SpanCase{"EmptyText", "", "a", "b", "", ""}),
+    testing::Values(SpanCase{"CodeOfAnEntry", "美国，美元 (USD)", "(", ")", "USD", "美国，美元 )"},
+                    SpanCase{"IdenticalMarkers", "a" + M + "table" + M + "b" + M + "c", M, M,
+                             "table", "a" + M + "b" + M + "c"},
+                    // «aa» is found again at the overlap: the span is one «a».
+                    SpanCase{"SelfOverlappingMarker", "aaaXaa", "aa", "aa", "", "X"},
+                    SpanCase{"EndMarkerInsideStartMarker", "[td x][td y]", "[td", "d", "",
+                             "d x]d y]"},
+                    SpanCase{"MarkersSideBySide", "ab", "a", "b", "", "b"},
+                    SpanCase{"RepeatedSpan", "[x]y[x]z", "[", "]", "x", "]y]z"},
+                    // Removal does not search again across what it brought together.
+                    // The span is «ab»; removing the one in «aabb» brings «ab» together again.
+                    SpanCase{"RemovalDoesNotRescan", "ab!aabbx", "ab", "!", "", "!abx"},
+                    SpanCase{"MultibyteMarkers", "前（中）后（中）", "（", "）", "中", "前）后）"},
+                    // Missing and empty markers: nothing to extract, and the text stays.
+                    SpanCase{"StartMarkerMissing", "abc", "x", "c", "", "abc"},
+                    SpanCase{"StartMarkerEmpty", "abc", "", "c", "", "abc"},
+                    SpanCase{"EndMarkerMissing", "abc", "a", "x", "", "abc"},
+                    SpanCase{"EndMarkerEmpty", "abc", "a", "", "", "abc"},
+                    SpanCase{"EndMarkerOnlyBeforeStart", "b..a..", "a", "b", "", "b..a.."},
+                    SpanCase{"EmptyText", "", "a", "b", "", ""}),
     [](const testing::TestParamInfo<SpanCase>& info) { return info.param.name; });
 
 TEST(ReplaceAll, ReplacesEveryOccurrenceFromTheLeftWithoutOverlap) {

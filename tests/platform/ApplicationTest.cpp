@@ -6,9 +6,9 @@
 // but on Wayland, where the window has the decorations Qt draws for it.
 #include "Startup.h"
 #include "Unit1.h"
+#include "platform/Application.h"
 #include "platform/CurlHttpClient.h"
 #include "platform/DeferredPane.h"
-#include "platform/Application.h"
 #include "platform/MainPane.h"
 #include "platform/PaneFactory.h"
 
@@ -40,8 +40,7 @@ int ReportStart(int argc, char** argv) {
     const auto app = platform::MakeApplication(argc, argv);
     forex::Settings settings = forex::BuiltInSettings();
     settings.MakerWebHost = "127.0.0.1:9";  // nothing listens: the pane shows its own page
-    Startup windows(settings, &platform::MakePane,
-                    std::make_unique<platform::CurlHttpClient>());
+    Startup windows(settings, &platform::MakePane, std::make_unique<platform::CurlHttpClient>());
     Tformmain& w = *windows.MainWindow();
     w.ShowCentred();
     const bool up = QTest::qWaitForWindowExposed(&w, 30000);
@@ -222,7 +221,8 @@ private slots:
         view.resize(200, 100);
         view.setHtml("<body style='margin:0;background:#0000ff'></body>");
         view.show();
-        QTRY_COMPARE_WITH_TIMEOUT(view.grab().toImage().pixelColor(100, 50), QColor(Qt::blue), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(view.grab().toImage().pixelColor(100, 50), QColor(Qt::blue),
+                                  30000);
     }
 };
 

@@ -25,7 +25,9 @@ constexpr const char* kPath = "/ucc/convert.cgi?template=zh&Amount=100&From=CNY&
 
 Reply Raw(std::string bytes) { return Reply{std::move(bytes), true, false, {}}; }
 
-std::string Get(platform::CurlHttpClient& client, const std::string& url) { return client.Get(url); }
+std::string Get(platform::CurlHttpClient& client, const std::string& url) {
+    return client.Get(url);
+}
 
 TEST(CurlHttpClient, SendsExactlyTheConverterRequest) {
     RawHttpServer server;
@@ -35,7 +37,9 @@ TEST(CurlHttpClient, SendsExactlyTheConverterRequest) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0], std::string("GET ") + kPath +
                                " HTTP/1.1\r\n"
-                               "Host: " + server.HostAndPort() + "\r\n"
+                               "Host: " +
+                               server.HostAndPort() +
+                               "\r\n"
                                "Content-Type: text/html\r\n"
                                "Accept: text/html, */*\r\n"
                                "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"
@@ -89,9 +93,9 @@ TEST(CurlHttpClient, IgnoresProxiesFromTheEnvironment) {
 
 struct ReplyCase {
     const char* name;
-    std::vector<Reply> replies;  // one per request; only the first is asked for
-    std::optional<std::string> body;   // the body returned, or
-    std::string error = {};            // the message raised
+    std::vector<Reply> replies;       // one per request; only the first is asked for
+    std::optional<std::string> body;  // the body returned, or
+    std::string error = {};           // the message raised
 };
 
 class Replies : public testing::TestWithParam<ReplyCase> {};
@@ -270,8 +274,9 @@ TEST(CurlHttpClient, BoundsTheTimeToConnect) {
     platform::HttpLimits limits;
     limits.connect = std::chrono::milliseconds(400);
     platform::CurlHttpClient client(limits);
-    EXPECT_EQ(HttpErrorOf(client, "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + kPath),
-              "连接换算服务超时（1 秒）");
+    EXPECT_EQ(
+        HttpErrorOf(client, "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + kPath),
+        "连接换算服务超时（1 秒）");
     for (int s : fillers) ::close(s);
     ::close(listener);
 }

@@ -39,7 +39,8 @@ private slots:
     void errorBoxButtonFollowsTheLocale_data() {
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("button");
-        QTest::newRow("Chinese") << QLocale(QLocale::Chinese, QLocale::China) << QString::fromUtf8("确定");
+        QTest::newRow("Chinese") << QLocale(QLocale::Chinese, QLocale::China)
+                                 << QString::fromUtf8("确定");
         // After the Chinese row: the texts are English again once its
         // translations are gone.
         QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << "OK";

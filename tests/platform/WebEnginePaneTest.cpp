@@ -4,8 +4,8 @@
 #include "platform/ResultPane.h"
 #include "support/ErrorBoxes.h"
 #include "support/PaneScript.h"
-#include "support/RawHttpServer.h"
 #include "support/QtTestMain.h"
+#include "support/RawHttpServer.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -24,9 +24,7 @@ namespace {
 
 constexpr int kLoadTimeoutMs = 30000;
 
-bool WaitForLoad(QSignalSpy& loads) {
-    return loads.count() > 0 || loads.wait(kLoadTimeoutMs);
-}
+bool WaitForLoad(QSignalSpy& loads) { return loads.count() > 0 || loads.wait(kLoadTimeoutMs); }
 
 // How many requests the server saw for the path (a page's icon aside).
 std::size_t RequestsFor(const RawHttpServer& server, const std::string& path) {
@@ -53,8 +51,8 @@ private slots:
 
     void bodyWriteKeepsTheRestOfTheDocumentAndReplacesTheBody() {
         RawHttpServer server;
-        server.SetDefaultReply(
-            RawHttpServer::Ok("<html><head><title>Start</title></head><body><p>old</p></body></html>"));
+        server.SetDefaultReply(RawHttpServer::Ok(
+            "<html><head><title>Start</title></head><body><p>old</p></body></html>"));
         platform::ResultPane pane(nullptr);
         QSignalSpy loads(&pane, &QWebEngineView::loadFinished);
         pane.Navigate(QString::fromStdString(server.Url("/start.html")));
@@ -136,9 +134,12 @@ private slots:
         RawHttpServer slow;
         slow.SetDefaultReply({"", false, true, {}});  // accepts and never answers
         RawHttpServer missing;
-        missing.SetDefaultReply({"HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\n"
-                                 "Content-Length: 26\r\n\r\n<p>the bank's own page</p>",
-                                 true, false, {}});
+        missing.SetDefaultReply(
+            {"HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\n"
+             "Content-Length: 26\r\n\r\n<p>the bank's own page</p>",
+             true,
+             false,
+             {}});
         platform::MainPane pane(nullptr);
         LoadEnds ends(pane);
         pane.Navigate(QString::fromStdString(slow.Url("/slow")));
@@ -252,16 +253,20 @@ private slots:
         pane.Navigate("about:blank");
         const auto url = [&](const char* path) { return QString::fromStdString(server.Url(path)); };
         const QString fragment =
-            QString("<meta http-equiv=\"refresh\" content=\"1;url=%1\">"
-                    "<table><tr><td><object data=\"%2\"></object><embed src=\"%3\">"
-                    "<iframe src=\"%4\"></iframe><img src=\"%5\"><p id=ours>100 CNY</p>"
-                    "</td></tr></table>")
-                .arg(url("/refresh"), url("/object"), url("/embed"), url("/frame"), url("/rate.png"));
+            QString(
+                "<meta http-equiv=\"refresh\" content=\"1;url=%1\">"
+                "<table><tr><td><object data=\"%2\"></object><embed src=\"%3\">"
+                "<iframe src=\"%4\"></iframe><img src=\"%5\"><p id=ours>100 CNY</p>"
+                "</td></tr></table>")
+                .arg(url("/refresh"), url("/object"), url("/embed"), url("/frame"),
+                     url("/rate.png"));
         pane.SetBodyHtml(fragment);
         QVERIFY(written.wait(kLoadTimeoutMs));
-        QTRY_COMPARE_WITH_TIMEOUT(RequestsFor(server, "/rate.png"), 1u, kLoadTimeoutMs);  // images load
+        QTRY_COMPARE_WITH_TIMEOUT(RequestsFor(server, "/rate.png"), 1u,
+                                  kLoadTimeoutMs);  // images load
         QCOMPARE(Evaluate(pane, "String(document.querySelectorAll('meta').length)"), QString("0"));
-        QCOMPARE(Evaluate(pane, "document.getElementById('ours') ? 'ours' : 'gone'"), QString("ours"));
+        QCOMPARE(Evaluate(pane, "document.getElementById('ours') ? 'ours' : 'gone'"),
+                 QString("ours"));
         // What the first body asked for would have been asked before this.
         pane.SetBodyHtml(QString("<img src=\"%1\">").arg(url("/later.png")));
         QTRY_COMPARE_WITH_TIMEOUT(RequestsFor(server, "/later.png"), 1u, kLoadTimeoutMs);

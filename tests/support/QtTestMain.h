@@ -7,10 +7,10 @@
 #include <QApplication>
 #include <QTest>
 
-#define QUORVANE_QTEST_MAIN(TestClass)                                   \
-    int main(int argc, char** argv) {                                    \
-        const auto app = platform::MakeApplication(argc, argv);          \
-        QApplication::setApplicationName(QStringLiteral("Quorvane"));    \
-        TestClass test;                                                  \
-        return QTest::qExec(&test, argc, argv);                          \
+#define QUORVANE_QTEST_MAIN(TestClass)                                \
+    int main(int argc, char** argv) {                                 \
+        const auto app = platform::MakeApplication(argc, argv);       \
+        QApplication::setApplicationName(QStringLiteral("Quorvane")); \
+        TestClass test;                                               \
+        return QTest::qExec(&test, argc, argv);                       \
     }

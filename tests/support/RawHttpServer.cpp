@@ -2,8 +2,8 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,7 +14,8 @@ RawHttpServer::RawHttpServer() {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+    if (listener_ < 0 ||
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(listener_, 16) != 0)
         throw std::runtime_error("raw server cannot listen");
     socklen_t length = sizeof address;
@@ -38,7 +39,9 @@ RawHttpServer::~RawHttpServer() {
 RawHttpServer::Reply RawHttpServer::Ok(const std::string& body, const std::string& extraHeaders) {
     return Reply{"HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n" + extraHeaders +
                      "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body,
-                 false, false, {}};
+                 false,
+                 false,
+                 {}};
 }
 
 void RawHttpServer::SetDefaultReply(Reply reply) {
@@ -145,7 +148,8 @@ void RawHttpServer::ServeConnection(int fd) {
         }
         if (reply.delay.count() > 0) std::this_thread::sleep_for(reply.delay);
         for (std::size_t sent = 0; sent < reply.bytes.size();) {
-            const ssize_t n = ::send(fd, reply.bytes.data() + sent, reply.bytes.size() - sent, MSG_NOSIGNAL);
+            const ssize_t n =
+                ::send(fd, reply.bytes.data() + sent, reply.bytes.size() - sent, MSG_NOSIGNAL);
             if (n <= 0) break;
             sent += std::size_t(n);
         }

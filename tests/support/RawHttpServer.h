@@ -21,8 +21,8 @@ class RawHttpServer {
 public:
     struct Reply {
         std::string bytes;
-        bool close = true;     // close the connection after sending
-        bool silent = false;   // accept the request and never answer
+        bool close = true;                   // close the connection after sending
+        bool silent = false;                 // accept the request and never answer
         std::chrono::milliseconds delay{0};  // wait this long before answering
         bool held = false;                   // answer only once the test releases held replies
     };

@@ -77,23 +77,36 @@ private slots:
         QTest::addColumn<QString>("display");
         QTest::addColumn<QStringList>("boxes");
         const QStringList none;
-        QTest::newRow("digits and =") << "1 2 + 3 0 =" << "42" << none;
-        QTest::newRow("left to right") << "5 + 3 × 2 =" << "16" << none;
-        QTest::newRow("repeat") << "2 × 3 = = =" << "54" << none;
-        QTest::newRow("point and sign") << ". 5 +/- - 1 =" << "-1.5" << none;
-        QTest::newRow("backspace, CE, C") << "1 2 3 ← CE 7 + 1 C 4" << "4" << none;
-        QTest::newRow("pi") << "π" << "3.14159265358979" << none;
-        QTest::newRow("scientific") << "2 + 9 √X =" << "5" << none;
-        QTest::newRow("square cube reciprocal") << "3 x^2 x^3 1/x" << "0.00137174211248285" << none;
-        QTest::newRow("factorial") << "1 0 !" << "3628800" << none;
-        QTest::newRow("sine cosine") << "3 0 sin(x) × 4 = cos(x)" << "0.999390827019096" << none;
-        QTest::newRow("division by zero") << "5 ÷ 0 =" << "0" << QStringList{"错误！|0 不能做除数"};
-        QTest::newRow("tangent message goes on")
-            << "1 + 9 0 tan(x) =" << "91" << QStringList{"错误！|不能求正切"};
+        QTest::newRow("digits and =") << "1 2 + 3 0 ="
+                                      << "42" << none;
+        QTest::newRow("left to right") << "5 + 3 × 2 ="
+                                       << "16" << none;
+        QTest::newRow("repeat") << "2 × 3 = = ="
+                                << "54" << none;
+        QTest::newRow("point and sign") << ". 5 +/- - 1 ="
+                                        << "-1.5" << none;
+        QTest::newRow("backspace, CE, C") << "1 2 3 ← CE 7 + 1 C 4"
+                                          << "4" << none;
+        QTest::newRow("pi") << "π"
+                            << "3.14159265358979" << none;
+        QTest::newRow("scientific") << "2 + 9 √X ="
+                                    << "5" << none;
+        QTest::newRow("square cube reciprocal") << "3 x^2 x^3 1/x"
+                                                << "0.00137174211248285" << none;
+        QTest::newRow("factorial") << "1 0 !"
+                                   << "3628800" << none;
+        QTest::newRow("sine cosine") << "3 0 sin(x) × 4 = cos(x)"
+                                     << "0.999390827019096" << none;
+        QTest::newRow("division by zero") << "5 ÷ 0 ="
+                                          << "0" << QStringList{"错误！|0 不能做除数"};
+        QTest::newRow("tangent message goes on") << "1 + 9 0 tan(x) ="
+                                                 << "91" << QStringList{"错误！|不能求正切"};
         QTest::newRow("conversion error")
-            << "π ." << "3.14159265358979"
-            << QStringList{"Quorvane|'3.1415926535897932384626433832795.' is not a valid floating "
-                           "point value.|icon"};
+            << "π ."
+            << "3.14159265358979"
+            << QStringList{
+                   "Quorvane|'3.1415926535897932384626433832795.' is not a valid floating "
+                   "point value.|icon"};
     }
 
     void clickedKeys() {
@@ -185,8 +198,8 @@ private slots:
         option.titleBarFlags = frame->windowFlags();
         option.rect = QRect(0, 0, frame->width(),
                             frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, frame));
-        const QRect closeBox = frame->style()->subControlRect(QStyle::CC_TitleBar, &option,
-                                                              QStyle::SC_TitleBarCloseButton, frame);
+        const QRect closeBox = frame->style()->subControlRect(
+            QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, frame);
         QVERIFY(closeBox.isValid());
         QTest::mouseMove(frame, closeBox.center());
         QTest::mouseClick(frame, Qt::LeftButton, {}, closeBox.center());
@@ -208,7 +221,8 @@ private slots:
         {
             FakeRun fake(forex::BuiltInSettings());
             connect(&fake.w, &QObject::destroyed, [&] { ++mainDestroyed; });
-            connect(fake.run.CalculatorWindow(), &QObject::destroyed, [&] { ++calculatorDestroyed; });
+            connect(fake.run.CalculatorWindow(), &QObject::destroyed,
+                    [&] { ++calculatorDestroyed; });
             fake.w.ShowCentred();
             fake.w.SpeedButton2Click();
             QVERIFY(fake.w.close());

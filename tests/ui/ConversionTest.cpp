@@ -6,10 +6,10 @@
 #include "platform/CurlHttpClient.h"
 #include "platform/DeferredPane.h"
 #include "platform/ErrorBox.h"
-#include "platform/WaitWhile.h"
 #include "platform/MainPane.h"
 #include "platform/PaneFactory.h"
 #include "platform/ResultPane.h"
+#include "platform/WaitWhile.h"
 #include "support/ErrorBoxes.h"
 #include "support/FailingCodePage.h"
 #include "support/FakeRun.h"
@@ -53,7 +53,9 @@ std::string ConverterPage(const RawHttpServer& converter) {
 QString Fragment() { return QString::fromStdString(ReadTestData("converter-fragment.html")); }
 
 // The request line of a recorded request.
-std::string RequestLine(const std::string& request) { return request.substr(0, request.find("\r\n")); }
+std::string RequestLine(const std::string& request) {
+    return request.substr(0, request.find("\r\n"));
+}
 
 // The main window on recording panes and the real HTTP client, shown in its
 // converter view.
@@ -75,7 +77,8 @@ public:
     explicit OverlapWatch(std::shared_ptr<Counts> counts) : counts_(std::move(counts)) {}
     std::string Get(const std::string& address, const forex::StopFlag* stop = nullptr) override {
         const int now = ++counts_->now;
-        for (int most = counts_->most; now > most && !counts_->most.compare_exchange_weak(most, now);) {
+        for (int most = counts_->most;
+             now > most && !counts_->most.compare_exchange_weak(most, now);) {
         }
         struct Leave {
             std::atomic<int>& now;
@@ -161,7 +164,7 @@ private slots:
         Tformmain& w = view.w;
         FakePaneFactory& panes = view.panes;
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.ListBox1->setCurrentRow(75);  // Cura?o (ANG)
+        w.ListBox1->setCurrentRow(75);   // Cura?o (ANG)
         w.ListBox2->setCurrentRow(301);  // the second US dollar
         w.Edit1->setText(QString::fromUtf8("1 000&From=XXX#一"));
         QTest::mouseClick(w.Button1, Qt::LeftButton);
@@ -169,9 +172,10 @@ private slots:
         QTest::mouseClick(w.Button1, Qt::LeftButton);
         const auto requests = converter.Requests();
         QCOMPARE(requests.size(), 2u);
-        QCOMPARE(RequestLine(requests[0]),
-                 std::string("GET /ucc/convert.cgi?template=zh&Amount=1%20000%26From%3DXXX%23%E4%B8%80"
-                             "&From=ANG&To=USD HTTP/1.1"));
+        QCOMPARE(
+            RequestLine(requests[0]),
+            std::string("GET /ucc/convert.cgi?template=zh&Amount=1%20000%26From%3DXXX%23%E4%B8%80"
+                        "&From=ANG&To=USD HTTP/1.1"));
         QCOMPARE(RequestLine(requests[1]),
                  std::string("GET /ucc/convert.cgi?template=zh&Amount=&From=ANG&To=USD HTTP/1.1"));
         QCOMPARE(panes.result->bodies.size(), 2);  // each press replaces the body
@@ -182,7 +186,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("status") << QByteArray("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n")
                                 << "HTTP/1.1 404 Not Found.";
-        QTest::newRow("cut off") << QByteArray("HTTP/1.1 200 OK\r\n") << "Connection Closed Gracefully.";
+        QTest::newRow("cut off") << QByteArray("HTTP/1.1 200 OK\r\n")
+                                 << "Connection Closed Gracefully.";
         QTest::newRow("no result table")
             << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 21\r\n\r\n<html>nothing</html>\n")
             << QString::fromUtf8("换算服务的回复中没有找到换算结果.");
@@ -371,12 +376,15 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(converter.Requests().size(), std::size_t(3), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(!w.Converting() && view.panes.result->bodies.size() == 3, 30000);
         const auto requests = converter.Requests();
-        QCOMPARE(RequestLine(requests[0]),
-                 std::string("GET /ucc/convert.cgi?template=zh&Amount=100&From=CNY&To=RUB HTTP/1.1"));
-        QCOMPARE(RequestLine(requests[1]),
-                 std::string("GET /ucc/convert.cgi?template=zh&Amount=1009&From=RUB&To=CNY HTTP/1.1"));
-        QCOMPARE(RequestLine(requests[2]),
-                 std::string("GET /ucc/convert.cgi?template=zh&Amount=1009&From=USD&To=CNY HTTP/1.1"));
+        QCOMPARE(
+            RequestLine(requests[0]),
+            std::string("GET /ucc/convert.cgi?template=zh&Amount=100&From=CNY&To=RUB HTTP/1.1"));
+        QCOMPARE(
+            RequestLine(requests[1]),
+            std::string("GET /ucc/convert.cgi?template=zh&Amount=1009&From=RUB&To=CNY HTTP/1.1"));
+        QCOMPARE(
+            RequestLine(requests[2]),
+            std::string("GET /ucc/convert.cgi?template=zh&Amount=1009&From=USD&To=CNY HTTP/1.1"));
         QCOMPARE(counts->most.load(), 1);  // never one conversion inside another
     }
 
@@ -420,7 +428,8 @@ private slots:
         QVERIFY(result);
         QCOMPARE(result->accessibleName(),
                  QString::fromUtf8("换算结果"));  // named as its place was
-        QTRY_COMPARE_WITH_TIMEOUT(result->url(), QUrl("about:blank"), 30000);  // the start-up navigation
+        QTRY_COMPARE_WITH_TIMEOUT(result->url(), QUrl("about:blank"),
+                                  30000);  // the start-up navigation
 
         // What the engine makes of the expected fragment, as a reference.
         platform::ResultPane reference(nullptr);
@@ -457,7 +466,8 @@ private slots:
         converter.Queue(RawHttpServer::Ok(later));
         ErrorBoxes boxes;
         platform::ResultPane* result = nullptr;
-        const platform::PaneFactory real = [&](platform::PaneRole role, QWidget* parent) -> platform::BrowserPane* {
+        const platform::PaneFactory real = [&](platform::PaneRole role,
+                                               QWidget* parent) -> platform::BrowserPane* {
             if (role == platform::PaneRole::Main) return new platform::MainPane(parent);
             return result = new platform::ResultPane(parent);
         };
@@ -475,7 +485,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             Evaluate(*result, "document.body ? document.body.innerText : ''").contains("123.456"),
             30000);
-        QVERIFY(Evaluate(*result, "document.body.innerText").contains(QString::fromUtf8("Mirelko专用货币换算器")));
+        QVERIFY(Evaluate(*result, "document.body.innerText")
+                    .contains(QString::fromUtf8("Mirelko专用货币换算器")));
         QVERIFY(boxes.shown.isEmpty());
     }
 };

@@ -136,9 +136,9 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), start.back());
 
         w.SpeedButton3Click();
-        const QList<QWidget*> expected = {w.ListBox1, w.Button1, w.ListBox2, w.Edit1,
-                                          panes.result, w.Button2, w.Button3, w.Button4,
-                                          w.Button5, w.edt1, w.edt2};
+        const QList<QWidget*> expected = {w.ListBox1,   w.Button1, w.ListBox2, w.Edit1,
+                                          panes.result, w.Button2, w.Button3,  w.Button4,
+                                          w.Button5,    w.edt1,    w.edt2};
         expected.front()->setFocus();
         for (qsizetype i = 1; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -246,7 +246,8 @@ private slots:
         w.Edit1->setText("250");
 
         const QString address =
-            "http://bank.example/search/whpj/search.jsp?erectDate=2010-10-1&nothing=2010-10-1&pjname=0";
+            "http://bank.example/search/whpj/"
+            "search.jsp?erectDate=2010-10-1&nothing=2010-10-1&pjname=0";
         QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
         QCOMPARE(fake.panes.main->navigations.last(), address);
         QVERIFY(w.Panel2->isHidden());
@@ -289,8 +290,8 @@ private slots:
         QVERIFY(afterR != 237);
         QTest::keyClicks(w.edt2, "ub");
         QCOMPARE(w.ListBox2->currentRow(), 237);
-        QVERIFY(w.ListBox2->visualItemRect(w.ListBox2->currentItem()).intersects(
-            w.ListBox2->viewport()->rect()));
+        QVERIFY(w.ListBox2->visualItemRect(w.ListBox2->currentItem())
+                    .intersects(w.ListBox2->viewport()->rect()));
 
         w.edt1->selectAll();
         QTest::keyClicks(w.edt1, "usd");
