@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds Quorvane with its tests and runs every test, headless: once as
+# Checks that the sources keep the house style (.clang-format), then builds
+# Quorvane with its tests and runs every test, headless: once as
 # shipped (then makes the Debian package and checks it with lintian,
 # desktop-file-validate and appstreamcli), once built with AddressSanitizer
 # and UndefinedBehaviorSanitizer, and each fuzz target for a short while
@@ -22,6 +23,13 @@ run_suite() {
     (cd "$ROOT" && ctest --preset "$preset" --timeout 600 -j 2) || status=1
 }
 
+echo "== format: every source as .clang-format lays it out" >&2
+if ! (cd "$ROOT" && { git ls-files -z '*.cpp' '*.h' 2>/dev/null ||
+        find src tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0; } |
+        xargs -0 clang-format --dry-run --Werror); then
+    echo "quorvane: run clang-format -i on the files named above" >&2
+    status=1
+fi
 run_suite default
 echo "== package: building and checking" >&2
 bash "$ROOT/scripts/check-package.sh" "$ROOT/build-tests" || status=1
