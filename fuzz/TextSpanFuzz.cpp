@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view start = input.substr(a + 1, b - a - 1);
     const std::string_view end = input.substr(b + 1);
 
-    const std::string extracted = forex::ExtractBetween(text, start, end);
+    const std::string_view extracted = forex::ExtractBetween(text, start, end);
     if (extracted.size() > text.size()) std::abort();
     if (!extracted.empty() && text.find(extracted) == std::string_view::npos) std::abort();
 

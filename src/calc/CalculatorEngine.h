@@ -1,14 +1,7 @@
-// The calculator's keys as operations on one CalculatorState.
-//
-// The engine speaks only through two outlets: the display text and a modal
-// error box. Two keys press others inline: a digit or point after a result
-// presses C, and an operator after a typed second operand presses "=". The
-// window routes those through its own C and = buttons; without a window
-// they call PressClear and PressEquals directly.
-//
-// A text that cannot be read raises ConversionError and a result beyond the
-// double range raises OverflowError; the operation stops at that step and
-// keeps the steps already done.
+// The calculator's keys as operations on one CalculatorState. It speaks only
+// through the display text and a modal error box; a text that cannot be read
+// raises ConversionError and a result beyond the double range OverflowError,
+// keeping the steps already done.
 #pragma once
 
 #include "calc/CalculatorState.h"

@@ -24,7 +24,7 @@ constexpr long double kCubeBound = 1e100L;
 constexpr long double kTwoTo63 = 9223372036854775808.0L;
 
 // Sine of d degrees: d × π, then ÷ 180, then the sine, each in extended.
-long double S(long double degrees) {
+long double SineOfDegrees(long double degrees) {
     long double radians = degrees * kPi;
     radians = radians / 180.0L;
     if (std::fabs(radians) >= kTwoTo63) return 0;
@@ -111,12 +111,12 @@ void CalculatorEngine::PressSin() {
     s.CurrentValue = Reduce(s.CurrentValue);
     // Each test reads the value afresh; a result lies in -1..1 and so fails
     // every later test.
-    if (s.CurrentValue <= 90) s.CurrentValue = StoreDouble(S(s.CurrentValue));
+    if (s.CurrentValue <= 90) s.CurrentValue = StoreDouble(SineOfDegrees(s.CurrentValue));
     if (s.CurrentValue > 90 && s.CurrentValue <= 180)
-        s.CurrentValue = StoreDouble(S(180.0L - s.CurrentValue));
+        s.CurrentValue = StoreDouble(SineOfDegrees(180.0L - s.CurrentValue));
     if (s.CurrentValue > 180 && s.CurrentValue <= 270)
-        s.CurrentValue = StoreDouble(-S(s.CurrentValue - 180.0L));
-    if (s.CurrentValue > 270) s.CurrentValue = StoreDouble(-S(360.0L - s.CurrentValue));
+        s.CurrentValue = StoreDouble(-SineOfDegrees(s.CurrentValue - 180.0L));
+    if (s.CurrentValue > 270) s.CurrentValue = StoreDouble(-SineOfDegrees(360.0L - s.CurrentValue));
     CommitUnaryResult();
 }
 
@@ -124,12 +124,12 @@ void CalculatorEngine::PressCos() {
     CalculatorState& s = state_;
     s.ResultShown = true;
     s.CurrentValue = Reduce(s.CurrentValue);
-    if (s.CurrentValue <= 90) s.CurrentValue = StoreDouble(S(90.0L - s.CurrentValue));
+    if (s.CurrentValue <= 90) s.CurrentValue = StoreDouble(SineOfDegrees(90.0L - s.CurrentValue));
     if (s.CurrentValue > 90 && s.CurrentValue <= 180)
-        s.CurrentValue = StoreDouble(-S(s.CurrentValue - 90.0L));
+        s.CurrentValue = StoreDouble(-SineOfDegrees(s.CurrentValue - 90.0L));
     if (s.CurrentValue > 180 && s.CurrentValue <= 270)
-        s.CurrentValue = StoreDouble(-S(270.0L - s.CurrentValue));
-    if (s.CurrentValue > 270) s.CurrentValue = StoreDouble(S(s.CurrentValue - 270.0L));
+        s.CurrentValue = StoreDouble(-SineOfDegrees(270.0L - s.CurrentValue));
+    if (s.CurrentValue > 270) s.CurrentValue = StoreDouble(SineOfDegrees(s.CurrentValue - 270.0L));
     CommitUnaryResult();
 }
 
@@ -138,11 +138,14 @@ void CalculatorEngine::PressTan() {
     s.ResultShown = true;
     const long double a = Reduce(s.CurrentValue);  // CurrentValue itself stays
     if (a == 90) ShowErrorBox(kNoTangent);
-    if (a < 90) s.CurrentValue = StoreDouble(S(a) / S(90.0L - a));
-    if (a > 90 && a <= 180) s.CurrentValue = StoreDouble(S(180.0L - a) / -S(a - 90.0L));
+    if (a < 90) s.CurrentValue = StoreDouble(SineOfDegrees(a) / SineOfDegrees(90.0L - a));
+    if (a > 90 && a <= 180)
+        s.CurrentValue = StoreDouble(SineOfDegrees(180.0L - a) / -SineOfDegrees(a - 90.0L));
     if (a == 270) ShowErrorBox(kNoTangent);
-    if (a > 180 && a < 270) s.CurrentValue = StoreDouble(-S(a - 180.0L) / -S(270.0L - a));
-    if (a > 270) s.CurrentValue = StoreDouble(-S(360.0L - a) / S(a - 270.0L));
+    if (a > 180 && a < 270)
+        s.CurrentValue = StoreDouble(-SineOfDegrees(a - 180.0L) / -SineOfDegrees(270.0L - a));
+    if (a > 270)
+        s.CurrentValue = StoreDouble(-SineOfDegrees(360.0L - a) / SineOfDegrees(a - 270.0L));
     CommitUnaryResult();
 }
 

@@ -5,7 +5,9 @@
 
 namespace forex {
 
-std::string EntryCode(std::string_view entry) { return ExtractBetween(entry, "(", ")"); }
+std::string EntryCode(std::string_view entry) {
+    return std::string(ExtractBetween(entry, "(", ")"));
+}
 
 std::string PercentEncode(std::string_view text) {
     static constexpr char kHex[] = "0123456789ABCDEF";

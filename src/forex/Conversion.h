@@ -30,13 +30,10 @@ public:
     NoResultError() : std::runtime_error("换算服务的回复中没有找到换算结果") {}
 };
 
-// One conversion, as the convert and quick buttons ask for it: the address
-// for the amount and the codes of the two catalogue entries, the GET through
-// the client, and the reply rewritten into the fragment the result pane
-// shows. Blocks while the client does; `stop` gives the request up. Throws
-// what the client throws, NoResultError for a reply without a result (rather
-// than an empty fragment that would blank the pane without a word), and
-// CodePageError.
+// One conversion: the address, the GET (given up through `stop`) and the
+// reply rewritten into the result pane's fragment. Throws what the client
+// throws, CodePageError, and NoResultError for a reply without a result
+// rather than blanking the pane without a word.
 std::string ConvertAmount(HttpClient& client, const Settings& settings, std::string_view amount,
                           std::string_view sourceEntry, std::string_view targetEntry,
                           const StopFlag* stop = nullptr);

@@ -10,7 +10,7 @@ std::string RewriteResultPage(std::string_view body, std::string_view converterH
     if (!IsValidUtf8(body)) return {};
     // The markers are ASCII without "?", which the view neither changes nor
     // makes: cutting before the view gives the same part, and less to convert.
-    const std::string_view cut = PartBetween(body, kResultMarker, kResultMarker);
+    const std::string_view cut = ExtractBetween(body, kResultMarker, kResultMarker);
     if (cut.empty()) return {};
     std::string text = Cp936View(cut);
     // The result table fills the pane.

@@ -35,18 +35,13 @@ std::optional<Markers> FindMarkers(std::string_view text, std::string_view start
 
 }  // namespace
 
-std::string_view PartBetween(std::string_view text, std::string_view startMarker,
-                             std::string_view endMarker) {
+std::string_view ExtractBetween(std::string_view text, std::string_view startMarker,
+                                std::string_view endMarker) {
     const auto found = FindMarkers(text, startMarker, endMarker);
     if (!found) return {};
     const std::size_t from = found->start + startMarker.size();
     if (found->end <= from) return {};
     return text.substr(from, found->end - from);
-}
-
-std::string ExtractBetween(std::string_view text, std::string_view startMarker,
-                           std::string_view endMarker) {
-    return std::string(PartBetween(text, startMarker, endMarker));
 }
 
 std::string RemoveSpan(std::string_view text, std::string_view startMarker,

@@ -9,14 +9,11 @@
 namespace forex {
 
 // What lies between the first start marker and the first end marker found
-// from one character after the start marker's first character. Empty when a
-// marker is missing or empty, or when the end marker begins inside the start
-// marker or right after it.
-std::string ExtractBetween(std::string_view text, std::string_view startMarker,
-                           std::string_view endMarker);
-// The same part, as a view into the text.
-std::string_view PartBetween(std::string_view text, std::string_view startMarker,
-                             std::string_view endMarker);
+// from one character after the start marker's first character, as a view
+// into the text. Empty when a marker is missing or empty, or when the end
+// marker begins inside the start marker or right after it.
+std::string_view ExtractBetween(std::string_view text, std::string_view startMarker,
+                                std::string_view endMarker);
 
 // Takes the span from the first start marker up to (not including) the end
 // marker found as ExtractBetween finds it, and removes every copy of that

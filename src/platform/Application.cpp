@@ -61,21 +61,11 @@ std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
     }
     // Software panes; WebEngine sees it and composites without the GPU.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    // Qt would still set up OpenGL while the application object is made:
-    // the web engine's start-up asks for a context to share. On X11 Qt would
-    // open GLX, which loads the graphics driver.
-    //
-    // On Wayland Qt's client loads its EGL buffer integration for that
-    // context, and the driver with it. It could be left out (its choice is
-    // QT_WAYLAND_CLIENT_BUFFER_INTEGRATION, and a name no integration has
-    // leaves them all out), but Qt 6.4 then draws no window decorations: on
-    // a compositor that does not draw them itself (GNOME's, weston) the
-    // window would have no title bar to move or close it by. So on Wayland
-    // the driver is mapped; the panes still composite in software.
-    //
-    // The X11 setting is read while the application object is made and taken
-    // out again, so that programs started from here (the desktop's browser
-    // for a link) do not inherit it; a user's own stays.
+    // Qt would still open OpenGL for the engine's shared context, and on X11
+    // that loads the graphics driver. On Wayland the driver stays: without
+    // its EGL integration Qt 6.4 draws no window decorations. The X11 setting
+    // leaves the environment once read, so programs started from here do not
+    // inherit it; a user's own stays.
     const bool ownXcbChoice = qEnvironmentVariableIsSet(kXcbOpenGl);
     if (!ownXcbChoice) qputenv(kXcbOpenGl, "none");
     auto app = std::make_unique<QApplication>(argc, argv);

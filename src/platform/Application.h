@@ -1,11 +1,7 @@
-// How the windows and the browser panes are drawn. The panes composite in
-// software: on X11 the program then sets up no OpenGL at all, so no graphics
-// driver (tens of MiB of code, and its start-up) is loaded for two small
-// panes of text and tables; on Wayland Qt's client keeps the driver for the
-// window decorations it draws. A user who names a Qt Quick backend in
-// QT_QUICK_BACKEND keeps it, and OpenGL is set up as Qt would by itself. What Qt and the web engine
-// say of these choices at start, harmless lines a user would read as errors, stays off the
-// terminal.
+// How the windows and the browser panes are drawn: the panes composite in
+// software, so on X11 no graphics driver is loaded for two panes of text and
+// tables; a user's own QT_QUICK_BACKEND wins. Harmless start-up lines that a
+// user would read as errors stay off the terminal.
 #pragma once
 
 #include <QApplication>

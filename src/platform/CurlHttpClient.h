@@ -1,22 +1,9 @@
-// HttpClient on libcurl. Cookies the service sets stay in memory for the
-// client's life and go back on later requests, and connections are reused:
-// both live in one share object. Each request gets an easy handle of its own,
-// so nothing of one reply's parsing carries over into the next (libcurl 7.88
-// reads freed memory when a malformed reply follows another on one handle).
-//
-// The request is an HTTP/1.1 GET with exactly the header fields Content-Type,
-// Host, Accept and User-Agent (and Cookie once set); no proxy, no redirect
-// followed; of the transfer codings only chunked is undone, and no content
-// coding. Every outcome but a complete 2xx reply is an HttpError: a socket
-// error ("Socket Error # n" and its text on a second line), a reply cut off
-// ("Connection Closed Gracefully."), the status line of any other status or
-// of a reply with a Location field (without control or direction characters,
-// and cut short when long), an over-long line ("Max line length exceeded."),
-// the bounds on connecting, on the whole request, on the header block and on
-// the body size, another transfer coding, and a request given up through its
-// stop flag.
-//
-// One thread at a time may call Get.
+// HttpClient on libcurl: an HTTP/1.1 GET with exactly the converter's header
+// fields, no proxy, no redirect, only chunked transfer coding undone, and
+// cookies and connections shared for the client's life. Each request has an
+// easy handle of its own (Debian's libcurl 7.88 reads freed memory when a
+// malformed reply follows another on one handle). Every outcome but a
+// complete 2xx reply is an HttpError with the message the user is shown.
 #pragma once
 
 #include "forex/HttpClient.h"

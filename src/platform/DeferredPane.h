@@ -1,15 +1,8 @@
 // A browser pane that comes into being when it is first shown, or just after
-// the window first shows it on screen. Until then it is an empty white widget
-// in the pane's place: navigations are kept in order and only the last body
-// write is kept, and all of it is handed to the real pane once it exists
-// (which keeps the body from then on).
-//
-// The result pane sits on the converter panel, hidden at start, so the
-// program pays for its page and render process only when the user opens the
-// converter. The main pane is visible at start, but the first browser view
-// of a run also starts the browser engine, which takes longer than making
-// the whole window: the window is on screen first, and the engine starts
-// right after, while the page would still be loading anyway.
+// the window first shows it on screen; until then navigations and the last
+// body write are kept for it. Why: the result pane's page and render process
+// cost nothing until the converter is opened, and the main window is on
+// screen before the web engine starts.
 #pragma once
 
 #include "platform/BrowserPane.h"

@@ -1,25 +1,10 @@
-// The main pane: pages of the web. When an address cannot be loaded it shows
-// a short Chinese page of its own; another when a certificate is not
-// trusted; and another, naming the address as a link to open it again, when
-// its page stops unexpectedly (the render process ended).
-//
-// Addresses that leave the program: a clicked web address that asks for a
-// new window goes to the desktop's web browser; an address of any other
-// scheme (mail, a messenger) that the user sent the top frame to, by a click
-// or a form sent by a click, is offered to the desktop after the user has
-// said yes to a question naming it; anything else to another scheme (a
-// redirect, a frame, a script on its own) opens nothing, and file: and
-// javascript: addresses are never handed on.
-//
-// A page's own boxes (alert, confirm, prompt, leave-page) are Chinese boxes
-// titled with the site, never shown while the pane is covered, and a page
-// that shows them one after another is offered to be stopped. Downloads ask
-// where to save.
-//
-// The pane reads like a browser page: Ctrl+F finds in it, Ctrl with plus,
-// minus, 0 or the wheel zooms it (kept for the run, across pages), Ctrl+P
-// prints it and the menu saves it as a PDF; none of it acts while the pane is
-// covered or the keys are typed inside a window within this one.
+// The main pane: pages of the web, with short Chinese pages of our own for
+// an address that cannot be opened, an untrusted certificate and a page that
+// stopped. An address for another program is offered to the desktop only for
+// the user's own top-frame navigation (a click, a form sent by a click), after
+// a yes; file: and javascript: never. A page's boxes are Chinese, never shown
+// while the pane is covered, and a run of them can be stopped; downloads ask
+// where to save. It finds, zooms, prints and saves as PDF, while not covered.
 #pragma once
 
 #include "platform/WebEnginePane.h"

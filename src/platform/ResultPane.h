@@ -1,17 +1,10 @@
-// The result pane: a document whose body the converter writes. It runs no
-// page scripts at all: its body is written by a script of ours in an isolated
-// world, with the markup passed as a JSON string, so markup that came from
-// the network never runs code. It leaves its document only when the user
-// clicks a link to the web, and then stays in the pane: refreshes, redirects,
-// frames, objects and embeds asked for by the markup load nothing, and no
-// address goes to the desktop.
-//
-// The pane always shows the last body it was given, in a document of its
-// own. A write that comes while no document is ready is held and applied
-// when the load ends, however it ends; after any load of its own empty
-// document (a reload, history) and when the render process ends, the last
-// body is written again; a write after a followed link goes into a fresh
-// empty document. It downloads nothing, and its menu only copies.
+// The result pane: a document whose body the converter writes, which runs no
+// page scripts, loads nothing its markup asks for, follows only the user's
+// clicks on web links (inside itself) and hands nothing to the desktop. It
+// always shows the last body in a document of its own: a write waits for a
+// document that is loading, and the body is written again after any load of
+// its own empty document or an end of the render process. It downloads
+// nothing, and its menu only copies.
 #pragma once
 
 #include "platform/WebEnginePane.h"

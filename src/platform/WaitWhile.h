@@ -1,17 +1,10 @@
 // Runs a blocking call on a worker thread while the user-interface thread
-// waits in a local event loop that takes no user input: the windows keep
-// repainting under a wait cursor, keys and clicks stay queued until the
-// call is over, and no handler of a key or click starts meanwhile.
-//
-// Everything else the loop still delivers, and the caller must expect it:
-// requests to close a window (the window manager's close box, the desktop
-// session ending), timers, queued calls (an error box a pane has put off),
-// and the panes' own signals (a page loaded, a render process ended).
-//
-// The application quitting (QCoreApplication::exit or quit, as when the
-// desktop session ends) or AbandonWait (a window closed meanwhile) ends the
-// wait at once: the work's stop flag is set, the worker is waited for (the
-// work must heed the flag soon), and what the work brings is dropped.
+// waits in a local event loop that takes no user input: the windows repaint
+// under a wait cursor and keys and clicks stay queued until the call is over.
+// Everything else still arrives during the wait (close requests, timers,
+// queued calls, the panes' signals). The application quitting, or
+// AbandonWait, ends the wait at once: the work's stop flag is set, the worker
+// is waited for, and what it brings is dropped.
 #pragma once
 
 #include <atomic>

@@ -1,14 +1,8 @@
-// What the program's two browser panes share, over a QWebEngineView: the web
-// engine started before the first page, Chromium's English error pages off,
-// the address check of Navigate, the count of render-process ends that makes
-// a pane stop trying, the rule for addresses that leave the program, the
-// write of a body by a script of ours in an isolated world, and the answers
-// to what a page may ask: every feature and full-screen request denied, an
-// untrusted certificate refused, a sign-in asked of the user once.
-//
-// The two panes are MainPane (pages of the web, with pages of its own for
-// failures) and ResultPane (a document written by the program); MakePane
-// (PaneFactory.h) decides when each comes into being.
+// What the program's two browser panes share over a QWebEngineView: the web
+// engine's start, the address check of Navigate, the count of render-process
+// ends, the rule for addresses that leave the program, the body write in an
+// isolated world, and the answers to what a page may ask (features and full
+// screen denied, untrusted certificates refused, a sign-in asked once).
 #pragma once
 
 #include "platform/BrowserPane.h"
