@@ -159,30 +159,14 @@ void WebEnginePane::WriteBody(const QString& markup, std::function<void(bool wri
     script.reserve(start.size() + markup.size() + markup.size() / 16 + end.size());
     script += start;
     for (const QChar c : markup) {
-        switch (c.unicode()) {
-            case u'"':
-                script += QLatin1String("\\\"");
-                break;
-            case u'\\':
-                script += QLatin1String("\\\\");
-                break;
-            case u'\n':
-                script += QLatin1String("\\n");
-                break;
-            case u'\r':
-                script += QLatin1String("\\r");
-                break;
-            case 0x2028:
-                script += QLatin1String("\\u2028");
-                break;
-            case 0x2029:
-                script += QLatin1String("\\u2029");
-                break;
-            case 0:
-                script += QLatin1String("\\u0000");
-                break;
-            default:
-                script += c;
+        const char16_t u = c.unicode();
+        if (u == u'"' || u == u'\\') {
+            script += u'\\';
+            script += c;
+        } else if (u == u'\n' || u == u'\r' || u == 0x2028 || u == 0x2029 || u == 0) {
+            script += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+        } else {
+            script += c;
         }
     }
     script += end;
