@@ -322,8 +322,11 @@ private slots:
         pane.SetBodyHtml(link);
         QVERIFY(written.wait(kLoadTimeoutMs));
         QList<QWebEngineDownloadRequest::DownloadState> states;
-        connect(pane.page()->profile(), &QWebEngineProfile::downloadRequested, this,
-                [&](QWebEngineDownloadRequest* r) { states << r->state(); });
+        // The profile outlives the test: the connection goes with it.
+        const QMetaObject::Connection watching =
+            connect(pane.page()->profile(), &QWebEngineProfile::downloadRequested, this,
+                    [&](QWebEngineDownloadRequest* r) { states << r->state(); });
+        const auto stopWatching = qScopeGuard([&] { disconnect(watching); });
         QVERIFY(ClickUntil(pane, {40, 30}, [&] { return !states.isEmpty(); }));
         QCOMPARE(states, QList{QWebEngineDownloadRequest::DownloadCancelled});
         QCOMPARE(asked, 0);

@@ -66,11 +66,11 @@ Desktop::~Desktop() {
 }
 
 LoadEnds::LoadEnds(platform::WebEnginePane& pane) {
-    QObject::connect(pane.page(), &QWebEnginePage::loadingChanged, pane.page(),
-                     [this](const QWebEngineLoadingInfo& i) {
-                         if (i.status() != QWebEngineLoadingInfo::LoadStartedStatus)
-                             ended << i.url();
-                     });
+    listening_ = QObject::connect(pane.page(), &QWebEnginePage::loadingChanged, pane.page(),
+                                  [this](const QWebEngineLoadingInfo& i) {
+                                      if (i.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+                                          ended << i.url();
+                                  });
 }
 
 bool LoadEnds::Ended(const QString& scheme) const {

@@ -53,5 +53,11 @@ private:
 struct LoadEnds {
     QList<QUrl> ended;
     explicit LoadEnds(platform::WebEnginePane& pane);
+    ~LoadEnds() { QObject::disconnect(listening_); }
+    LoadEnds(const LoadEnds&) = delete;
+    LoadEnds& operator=(const LoadEnds&) = delete;
     bool Ended(const QString& scheme) const;
+
+private:
+    QMetaObject::Connection listening_;
 };
