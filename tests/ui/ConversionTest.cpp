@@ -454,6 +454,16 @@ private slots:
         QVERIFY(written.wait(30000));
         QCOMPARE(written.count(), 2);
         QCOMPARE(Evaluate(*result, "document.body.innerHTML"), expected);
+
+        // The converter panel covers the main pane, whose page boxes and keys
+        // then wait. (The main pane is made once its place is first painted.)
+        w.Panel2->hide();
+        auto* main = static_cast<platform::DeferredPane*>(w.WebBrowser1);
+        QTRY_VERIFY_WITH_TIMEOUT(main->Pane(), 30000);
+        auto* mainPane = dynamic_cast<platform::MainPane*>(main->Pane());
+        QVERIFY(mainPane && !mainPane->Covered());
+        w.SpeedButton3Click();
+        QVERIFY(mainPane->Covered());
     }
 
     void aConversionAfterTheResultPanesRendererEndedShowsItsResult() {
