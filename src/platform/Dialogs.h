@@ -1,15 +1,13 @@
 // The dialogs a page's requests and the main pane's tools bring up: where to
 // save a file, a sign-in, a page's own alert, confirm, prompt and leave-page
-// boxes, and the system's print dialog. Each goes
-// through a presenter that tests swap for the life of a ScopedPresenter, so
-// nothing blocks and a test answers in the user's place.
+// boxes, and the system's print dialog; each shown through a ScopedPresenter.
 #pragma once
+
+#include "platform/Presenter.h"
 
 #include <QString>
 
-#include <functional>
 #include <optional>
-#include <utility>
 
 class QPrinter;
 class QWidget;
@@ -65,30 +63,6 @@ SaveFileAnswer PresentForReal(const SaveFileRequest& request);
 PrintAnswer PresentForReal(const PrintRequest& request);
 SignInAnswer PresentForReal(const SignInRequest& request);
 PageDialogAnswer PresentForReal(const PageDialogRequest& request);
-
-// Shows the dialog for a request and returns the answer. For the life of a
-// ScopedPresenter, its function answers in place of the real dialog.
-template <class Request, class Answer>
-class ScopedPresenter {
-public:
-    using Function = std::function<Answer(const Request&)>;
-    explicit ScopedPresenter(Function present)
-        : previous_(std::exchange(Slot(), std::move(present))) {}
-    ~ScopedPresenter() { Slot() = std::move(previous_); }
-    ScopedPresenter(const ScopedPresenter&) = delete;
-    ScopedPresenter& operator=(const ScopedPresenter&) = delete;
-
-    static Answer Show(const Request& request) {
-        return Slot() ? Slot()(request) : PresentForReal(request);
-    }
-
-private:
-    static Function& Slot() {
-        static Function present;
-        return present;
-    }
-    Function previous_;
-};
 
 using ScopedSaveFilePresenter = ScopedPresenter<SaveFileRequest, SaveFileAnswer>;
 using ScopedSignInPresenter = ScopedPresenter<SignInRequest, SignInAnswer>;

@@ -6,9 +6,8 @@
 #include <QMessageBox>
 
 namespace platform {
-namespace {
 
-QMessageBox::StandardButton PresentModalBox(const MessageBoxRequest& request) {
+QMessageBox::StandardButton PresentForReal(const MessageBoxRequest& request) {
     QMessageBox box(request.icon, request.title, request.text, request.buttons, request.owner);
     // Messages and addresses come from the network too: never markup.
     box.setTextFormat(Qt::PlainText);
@@ -18,29 +17,15 @@ QMessageBox::StandardButton PresentModalBox(const MessageBoxRequest& request) {
     return QMessageBox::StandardButton(box.exec());
 }
 
-MessageBoxPresenter& CurrentPresenter() {
-    static MessageBoxPresenter presenter = PresentModalBox;
-    return presenter;
-}
-
-}  // namespace
-
 std::string ErrorBoxText(std::string message) {
     // Byte order: in UTF-8 every byte of a non-ASCII character sorts after ".".
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';
     return message;
 }
 
-ScopedMessageBoxPresenter::ScopedMessageBoxPresenter(MessageBoxPresenter presenter)
-    : previous_(std::exchange(CurrentPresenter(), std::move(presenter))) {}
-
-ScopedMessageBoxPresenter::~ScopedMessageBoxPresenter() {
-    CurrentPresenter() = std::move(previous_);
-}
-
 QMessageBox::StandardButton ShowMessageBox(const MessageBoxRequest& request) {
     try {
-        return CurrentPresenter()(request);
+        return ScopedMessageBoxPresenter::Show(request);
     } catch (...) {
         // Showing a box must never raise an error of its own.
         return request.defaultButton;

@@ -3,6 +3,7 @@
 // modal box titled with the application title, and the program goes on.
 #pragma once
 
+#include "platform/Presenter.h"
 #include "platform/WaitWhile.h"
 
 #include <QMessageBox>
@@ -35,33 +36,27 @@ struct MessageBoxRequest {
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QMessageBox::StandardButton defaultButton = QMessageBox::Ok;
 };
-// Shows the box and returns the button that closed it.
-using MessageBoxPresenter = std::function<QMessageBox::StandardButton(const MessageBoxRequest&)>;
+// The real box.
+QMessageBox::StandardButton PresentForReal(const MessageBoxRequest& request);
 
 // Shows a box and returns the button the user closed it with: the default
 // button when it could not be shown.
 QMessageBox::StandardButton ShowMessageBox(const MessageBoxRequest& request);
 
-// Swaps the presenter of every box for the life of the object, and puts
-// the previous one back afterwards.
-class ScopedMessageBoxPresenter {
+// Swaps the presenter of every box for the life of the object.
+class ScopedMessageBoxPresenter
+    : public ScopedPresenter<MessageBoxRequest, QMessageBox::StandardButton> {
 public:
-    explicit ScopedMessageBoxPresenter(MessageBoxPresenter presenter);
+    using ScopedPresenter::ScopedPresenter;
     // A presenter that only looks at each box: the box is closed with its
     // default button.
     template <class Look>
     requires std::is_void_v<std::invoke_result_t<Look&, const MessageBoxRequest&>>
     explicit ScopedMessageBoxPresenter(Look look)
-        : ScopedMessageBoxPresenter(MessageBoxPresenter([look](const MessageBoxRequest& r) mutable {
+        : ScopedPresenter(Function([look](const MessageBoxRequest& r) mutable {
               look(r);
               return r.defaultButton;
           })) {}
-    ~ScopedMessageBoxPresenter();
-    ScopedMessageBoxPresenter(const ScopedMessageBoxPresenter&) = delete;
-    ScopedMessageBoxPresenter& operator=(const ScopedMessageBoxPresenter&) = delete;
-
-private:
-    MessageBoxPresenter previous_;
 };
 
 // Shows the application's error box for a message (UTF-8).
