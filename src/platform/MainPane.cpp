@@ -23,6 +23,9 @@
 #include <QWebEngineSettings>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <iterator>
+
 namespace platform {
 namespace {
 
@@ -124,14 +127,11 @@ MainPane::MainPane(QWidget* parent)
         QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
     connect(page(), &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
         if (!url.isEmpty() && url.scheme() != QLatin1String("data")) shownUrl_ = url;
-        setZoomFactor(zoom_);  // the engine would take the new site's own
+        setZoomFactor(kZoomSteps[zoomStep_]);  // the engine would take the new site's own
     });
 
     findBar_ = new FindBar(page(), this);
-    AddKey(QKeySequence::Find, [this] {
-        PlaceFindBar();
-        findBar_->Open();
-    });
+    AddKey(QKeySequence::Find, [this] { findBar_->Open(); });
     AddKey(QKeySequence::FindNext, [this] { findBar_->Step(false); });
     AddKey(QKeySequence::FindPrevious, [this] { findBar_->Step(true); });
     AddKey(QKeySequence::ZoomIn, [this] { Zoom(1); });
@@ -140,7 +140,6 @@ MainPane::MainPane(QWidget* parent)
     AddKey(QKeySequence(Qt::CTRL | Qt::Key_0), [this] { Zoom(0); });
     AddKey(QKeySequence::Print, [this] { Print(); });
 
-    connect(this, &QWebEngineView::loadStarted, this, [this] { loading_ = true; });
     connect(this, &QWebEngineView::loadFinished, this, [this] { Loaded(); });
     connect(this, &QWebEngineView::printFinished, this, [this](bool printed) {
         printer_.reset();
@@ -179,16 +178,9 @@ bool MainPane::KeysAct() const {
 }
 
 void MainPane::Zoom(int direction) {
-    const auto* const begin = std::begin(kZoomSteps);
-    const auto* const end = std::end(kZoomSteps);
-    const auto* at = std::lower_bound(begin, end, zoom_ - 0.001);  // the step shown, or the next
-    if (direction > 0 && at + 1 < end)
-        zoom_ = *(at + 1);
-    else if (direction < 0 && at > begin)
-        zoom_ = *(at - 1);
-    else if (direction == 0)
-        zoom_ = 1.0;
-    setZoomFactor(zoom_);
+    const int last = int(std::size(kZoomSteps)) - 1;
+    zoomStep_ = direction == 0 ? kZoomHundred : std::clamp(zoomStep_ + direction, 0, last);
+    setZoomFactor(kZoomSteps[zoomStep_]);
 }
 
 void MainPane::Print() {
@@ -196,7 +188,7 @@ void MainPane::Print() {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     if (!AskToPrint({window(), printer.get()})) return;
     printer_ = std::move(printer);
-    if (loading_)
+    if (page()->isLoading())
         printWhenLoaded_ = true;
     else
         print(printer_.get());
@@ -208,7 +200,7 @@ void MainPane::SaveAsPdf() {
                                                   QDir(documents).filePath(PdfName()),
                                                   QString::fromUtf8("PDF 文件 (*.pdf)")});
     if (!chosen) return;
-    if (loading_)
+    if (page()->isLoading())
         pdfWhenLoaded_ = *chosen;
     else
         printToPdf(*chosen);
@@ -230,20 +222,14 @@ QString MainPane::PdfName() const {
 }
 
 void MainPane::Loaded() {
-    loading_ = false;
-    setZoomFactor(zoom_);
-    if (std::exchange(printWhenLoaded_, false) && printer_) print(printer_.get());
+    if (std::exchange(printWhenLoaded_, false)) print(printer_.get());
     if (!pdfWhenLoaded_.isEmpty()) printToPdf(std::exchange(pdfWhenLoaded_, QString()));
-}
-
-void MainPane::PlaceFindBar() {
-    const int height = findBar_->sizeHint().height();
-    findBar_->setGeometry(0, this->height() - height, width(), height);
 }
 
 void MainPane::resizeEvent(QResizeEvent* event) {
     WebEnginePane::resizeEvent(event);
-    PlaceFindBar();
+    const int barHeight = findBar_->sizeHint().height();
+    findBar_->setGeometry(0, height() - barHeight, width(), barHeight);
 }
 
 void MainPane::childEvent(QChildEvent* event) {

@@ -38,6 +38,7 @@ public:
     // The zoom steps, 50 % to 200 %.
     static constexpr double kZoomSteps[] = {0.5, 0.67, 0.75, 0.8,  0.9, 1.0,
                                             1.1, 1.25, 1.5,  1.75, 2.0};
+    static constexpr int kZoomHundred = 5;  // the step of 100 %
     // One step up or down, or back to 100 % for 0.
     void Zoom(int direction);
     // Asks the system's print dialog, then prints the page once it has loaded.
@@ -70,12 +71,10 @@ private:
     bool KeysAct() const;
     void AddKey(const QKeySequence& keys, const std::function<void()>& act);
     void Loaded();
-    void PlaceFindBar();
 
     QUrl shownUrl_;  // the last address the pane showed, not one of our pages
     class FindBar* findBar_ = nullptr;
-    double zoom_ = 1.0;
-    bool loading_ = false;
+    int zoomStep_ = kZoomHundred;        // kept for the run, across pages
     std::unique_ptr<QPrinter> printer_;  // a print under way, or waiting for the load
     bool printWhenLoaded_ = false;
     QString pdfWhenLoaded_;
