@@ -93,10 +93,7 @@ private:
         } else if (state == QWebEngineDownloadRequest::DownloadInterrupted) {
             request_->cancel();
         }
-        if (!saved) {
-            QFile::remove(partPath_);
-            QFile::remove(partPath_ + QStringLiteral(".download"));  // the engine's own, if left
-        }
+        if (!saved) QFile::remove(partPath_);
         if (!saved && state != QWebEngineDownloadRequest::DownloadCancelled)
             Tell(QString::fromUtf8("“%1”没能下载保存").arg(QFileInfo(finalPath_).fileName()));
     }
