@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -40,6 +41,18 @@ bool ShowAndLoad(platform::MainPane& pane, const QString& address) {
 void Keys(platform::MainPane& pane, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : pane.focusProxy();
     QTest::keyClick(focus, key, modifiers);
+}
+
+// How many pixels of the pane are drawn in the yellow of a find match.
+int YellowPixels(platform::MainPane& pane) {
+    const QImage image = pane.grab().toImage();
+    int yellow = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            yellow += c.red() > 230 && c.green() > 230 && c.blue() < 80;
+        }
+    return yellow;
 }
 
 // The text of a PDF file, as pdftotext reads it.
@@ -113,11 +126,12 @@ private slots:
         }
         QCOMPARE(bar.Field()->accessibleName(), QString::fromUtf8("查找内容"));
 
+        // The matches are drawn yellow until Esc.
+        QVERIFY(YellowPixels(pane) > 0);
         Keys(pane, Qt::Key_Escape);
         QVERIFY(!bar.isVisible());
         QCOMPARE(status(), QString());
-        // A search afresh starts from nothing highlighted: the first match.
-        QSignalSpy found(pane.page(), &QWebEnginePage::findTextFinished);
+        QTRY_COMPARE_WITH_TIMEOUT(YellowPixels(pane), 0, kLoadTimeoutMs);
         Keys(pane, Qt::Key_F, Qt::ControlModifier);
         bar.Field()->setText("EUR");
         QTRY_COMPARE_WITH_TIMEOUT(status(), QString::fromUtf8("第 1 项，共 1 项"), kLoadTimeoutMs);
