@@ -84,6 +84,12 @@ private:
 
 }  // namespace
 
+std::size_t Utf8SequenceLength(std::string_view bytes) {
+    return bytes.empty()
+               ? 0
+               : SequenceLength(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
 bool IsValidUtf8(std::string_view bytes) {
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
     for (std::size_t i = 0; i < bytes.size();) {

@@ -19,6 +19,10 @@ public:
 // surrogate sequence, nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view bytes);
 
+// The length of the well-formed UTF-8 sequence the bytes begin with, or 0
+// when they begin with none (or are empty).
+std::size_t Utf8SequenceLength(std::string_view bytes);
+
 // Well-formed UTF-8 as code page 936 holds it, back in UTF-8: each character
 // the code page lacks becomes one "?". Throws CodePageError when the system
 // has no conversion for the code page.

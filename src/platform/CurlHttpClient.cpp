@@ -1,9 +1,13 @@
 #include "platform/CurlHttpClient.h"
 
+#include "forex/TextCodec.h"
+
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string_view>
 
@@ -207,47 +211,33 @@ void ThrowIfFailed(CURL* handle, CURLcode rc, const Transfer& transfer, const Ht
 }  // namespace
 
 std::string ShownStatusLine(std::string_view line) {
-    // Characters that would reorder the text around them.
-    const auto changesDirection = [](char32_t c) {
-        return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
-               (c >= 0x2066 && c <= 0x2069);
-    };
+    // Characters that would reorder the text around them: U+061C, U+200E,
+    // U+200F, U+202A to U+202E and U+2066 to U+2069.
+    static constexpr std::string_view kDirection[] = {
+        "\xD8\x9C",     "\xE2\x80\x8E", "\xE2\x80\x8F", "\xE2\x80\xAA",
+        "\xE2\x80\xAB", "\xE2\x80\xAC", "\xE2\x80\xAD", "\xE2\x80\xAE",
+        "\xE2\x81\xA6", "\xE2\x81\xA7", "\xE2\x81\xA8", "\xE2\x81\xA9"};
     std::string shown;
     std::size_t characters = 0;
     for (std::size_t i = 0; i < line.size();) {
         if (characters == CurlHttpClient::kShownStatusLength) return shown + "…";
-        const auto* s = reinterpret_cast<const unsigned char*>(line.data() + i);
-        const std::size_t left = line.size() - i;
-        // The sequence's length and code point; a byte that starts none is one U+FFFD.
-        std::size_t len = s[0] < 0x80                    ? 1
-                          : s[0] >= 0xC2 && s[0] <= 0xDF ? 2
-                          : s[0] >= 0xE0 && s[0] <= 0xEF ? 3
-                          : s[0] >= 0xF0 && s[0] <= 0xF4 ? 4
-                                                         : 0;
-        char32_t c = len == 1   ? s[0]
-                     : len == 2 ? s[0] & 0x1F
-                     : len == 3 ? s[0] & 0x0F
-                                : s[0] & 0x07;
-        for (std::size_t k = 1; k < len; ++k) {
-            if (k >= left || (s[k] & 0xC0) != 0x80) {
-                len = 0;
-                break;
-            }
-            c = (c << 6) | (s[k] & 0x3F);
-        }
-        const bool wellFormed = len == 1 || (len == 2 && c >= 0x80) ||
-                                (len == 3 && c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) ||
-                                (len == 4 && c >= 0x10000 && c <= 0x10FFFF);
-        if (!wellFormed) {
-            shown += "\xEF\xBF\xBD";
-            len = 1;
-        } else if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || changesDirection(c)) {
-            i += len;
+        const std::size_t length = forex::Utf8SequenceLength(line.substr(i));
+        if (length == 0) {
+            shown += "\xEF\xBF\xBD";  // U+FFFD for a byte that begins no character
+            ++i;
+            ++characters;
             continue;
-        } else {
-            shown.append(line.substr(i, len));
         }
-        i += len;
+        const std::string_view c = line.substr(i, length);
+        i += length;
+        const auto lead = static_cast<unsigned char>(c[0]);
+        const bool control =
+            (length == 1 && (lead < 0x20 || lead == 0x7F)) ||
+            (length == 2 && lead == 0xC2 && static_cast<unsigned char>(c[1]) < 0xA0);
+        if (control ||
+            std::find(std::begin(kDirection), std::end(kDirection), c) != std::end(kDirection))
+            continue;
+        shown += c;
         ++characters;
     }
     return shown;
