@@ -3,14 +3,8 @@
 // plain libcurl fetch of the same page from the same loopback server.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/conversion_bench [runs]
-#include "Startup.h"
-#include "Unit1.h"
+#include "ConverterWindow.h"
 #include "platform/Application.h"
-#include "platform/CurlHttpClient.h"
-#include "platform/DeferredPane.h"
-#include "platform/PaneFactory.h"
-#include "platform/ResultPane.h"
-#include "support/RawHttpServer.h"
 #include "support/TestData.h"
 
 #include <QApplication>
@@ -45,17 +39,10 @@ int main(int argc, char** argv) {
     RawHttpServer server;
     server.SetDefaultReply(RawHttpServer::Ok(ReadTestData("converter-page.html")));
 
-    forex::Settings settings = forex::BuiltInSettings();
-    settings.MakerWebHost = "127.0.0.1:9";
-    settings.ConverterHost = server.HostAndPort();
     // The panes and the client as the program makes them.
-    Startup windows(settings, &platform::MakePane, std::make_unique<platform::CurlHttpClient>());
-    Tformmain& w = *windows.MainWindow();
-    w.ShowCentred();
-    w.SpeedButton3Click();
-    if (!QTest::qWaitForWindowExposed(&w)) return 1;
-    auto* result = dynamic_cast<platform::ResultPane*>(
-        static_cast<platform::DeferredPane*>(w.WebBrowser2)->Pane());
+    ConverterWindow view(server);
+    Tformmain& w = view.w;
+    platform::ResultPane* result = view.result;
     if (!result) return 1;
 
     QSignalSpy written(result, &platform::ResultPane::bodyWritten);

@@ -12,15 +12,9 @@
 //
 //   QT_QPA_PLATFORM=offscreen build-tests/bench/reply_memory_bench [hidden]
 //   (as root, add QTWEBENGINE_DISABLE_SANDBOX=1)
-#include "Startup.h"
-#include "Unit1.h"
+#include "ConverterWindow.h"
 #include "forex/ResultPage.h"
 #include "platform/Application.h"
-#include "platform/CurlHttpClient.h"
-#include "platform/DeferredPane.h"
-#include "platform/PaneFactory.h"
-#include "platform/ResultPane.h"
-#include "support/RawHttpServer.h"
 #include "support/TestData.h"
 
 #include <QApplication>
@@ -104,16 +98,10 @@ int main(int argc, char** argv) {
     server.Queue(RawHttpServer::Ok(ReadTestData("converter-page.html")));
     server.SetDefaultReply(RawHttpServer::Ok(PageAtTheCap(cap)));
 
-    forex::Settings settings = forex::BuiltInSettings();
-    settings.MakerWebHost = "127.0.0.1:9";
-    settings.ConverterHost = server.HostAndPort();
-    Startup windows(settings, &platform::MakePane, std::make_unique<platform::CurlHttpClient>());
-    Tformmain& w = *windows.MainWindow();
-    w.ShowCentred();
-    w.SpeedButton3Click();
-    if (!QTest::qWaitForWindowExposed(&w)) return 1;
-    auto* result = dynamic_cast<platform::ResultPane*>(
-        static_cast<platform::DeferredPane*>(w.WebBrowser2)->Pane());
+    // The panes and the client as the program makes them.
+    ConverterWindow view(server);
+    Tformmain& w = view.w;
+    platform::ResultPane* result = view.result;
     if (!result) return 1;
     QSignalSpy written(result, &platform::ResultPane::bodyWritten);
 
