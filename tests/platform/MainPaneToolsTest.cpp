@@ -256,16 +256,10 @@ private slots:
             ++printAsked;
             return false;
         });
-        QWidget window;
-        window.resize(400, 300);
-        auto* pane = new platform::MainPane(&window);
-        pane->setGeometry(0, 0, 400, 300);
-        auto* panel = new QWidget(&window);  // made later, so above the pane
-        panel->setGeometry(0, 0, 400, 300);
-        panel->setAutoFillBackground(true);
-        panel->hide();
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        PaneUnderPanel view(false);
+        platform::MainPane* pane = view.pane;
+        QWidget* panel = view.panel;
+        QVERIFY(QTest::qWaitForWindowExposed(&view.window));
         QSignalSpy loads(pane, &QWebEngineView::loadFinished);
         pane->Navigate(QString::fromStdString(server.Url("/rates")));
         QVERIFY(loads.wait(kLoadTimeoutMs));

@@ -413,15 +413,10 @@ private slots:
             ++shown;
             return platform::PageDialogAnswer{true, "typed", false};
         });
-        QWidget window;
-        window.resize(400, 300);
-        auto* pane = new platform::MainPane(&window);
-        pane->setGeometry(0, 0, 400, 300);
-        auto* panel = new QWidget(&window);  // made later, so above the pane
-        panel->setGeometry(0, 0, 400, 300);
-        panel->setAutoFillBackground(true);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        PaneUnderPanel view(true);
+        platform::MainPane* pane = view.pane;
+        QWidget* panel = view.panel;
+        QVERIFY(QTest::qWaitForWindowExposed(&view.window));
         QVERIFY(pane->Covered());
         pane->Navigate(QString::fromStdString(server.Url("/page")));
         QTRY_COMPARE_WITH_TIMEOUT(pane->title(), QString("done false null"), kLoadTimeoutMs);

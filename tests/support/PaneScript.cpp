@@ -1,5 +1,6 @@
 #include "support/PaneScript.h"
 
+#include "platform/MainPane.h"
 #include "platform/WebEnginePane.h"
 
 #include <QDesktopServices>
@@ -76,4 +77,14 @@ LoadEnds::LoadEnds(platform::WebEnginePane& pane) {
 bool LoadEnds::Ended(const QString& scheme) const {
     return std::any_of(ended.begin(), ended.end(),
                        [&](const QUrl& u) { return u.scheme() == scheme; });
+}
+
+PaneUnderPanel::PaneUnderPanel(bool panelShown)
+    : pane(new platform::MainPane(&window)), panel(new QWidget(&window)) {
+    window.resize(400, 300);
+    pane->setGeometry(0, 0, 400, 300);
+    panel->setGeometry(0, 0, 400, 300);
+    panel->setAutoFillBackground(true);
+    panel->setVisible(panelShown);
+    window.show();
 }

@@ -10,12 +10,14 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QWidget>
 
 #include <functional>
 
 namespace platform {
+class MainPane;
 class WebEnginePane;
-}
+}  // namespace platform
 
 // The expression's value as text, or "<timeout>" when none came in 30 s.
 QString Evaluate(platform::WebEnginePane& pane, const QString& expression);
@@ -33,6 +35,15 @@ std::function<bool()> LinkFocused(platform::WebEnginePane& pane, const QString& 
 
 // A link over the whole of a pane of 400 by 300, or over a band of it.
 QString Link(const QString& href, const QString& more = {}, int top = 0, int height = 300);
+
+// A main pane of 400 by 300 in a window, with a panel made after it, and so
+// above it, as the converter panel lies over the main pane; shown or hidden.
+struct PaneUnderPanel {
+    QWidget window;
+    platform::MainPane* pane;
+    QWidget* panel;
+    explicit PaneUnderPanel(bool panelShown);
+};
 
 // Stands in for the desktop's handlers of the schemes it is given.
 class Desktop : public QObject {
