@@ -29,6 +29,7 @@
 #include <QWebEngineScript>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -65,6 +66,23 @@ struct ConverterView : FakeRun {
         w.ShowCentred();
         w.SpeedButton3Click();
     }
+};
+
+// Acts once, as soon as the server has a request: from inside the
+// conversion's wait, which still runs timers.
+class OnceAsked {
+public:
+    OnceAsked(const RawHttpServer& server, std::function<void()> act) {
+        QObject::connect(&timer_, &QTimer::timeout, [this, &server, act = std::move(act)] {
+            if (server.Requests().empty()) return;
+            timer_.stop();
+            act();
+        });
+        timer_.start(10);
+    }
+
+private:
+    QTimer timer_;
 };
 
 // The real client, counting how many requests are under way at once.
@@ -254,15 +272,11 @@ private slots:
 
         // Once the request has come, the wait is looked at, then the reply let go.
         bool sawWait = false;
-        QTimer onceAsked;
-        connect(&onceAsked, &QTimer::timeout, &w, [&] {
-            if (converter.Requests().empty()) return;
-            onceAsked.stop();
+        OnceAsked onceAsked(converter, [&] {
             sawWait = w.Converting() && QApplication::overrideCursor() &&
                       QApplication::overrideCursor()->shape() == Qt::WaitCursor;
             converter.ReleaseHeld();
         });
-        onceAsked.start(10);
         QTest::mouseClick(w.Button1, Qt::LeftButton);
         QVERIFY(sawWait);
         QVERIFY(!w.Converting());
@@ -279,19 +293,10 @@ private slots:
         ConverterView view(converter);
         Tformmain& w = view.w;
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        bool handlerReturned = false;
         bool closed = false;
-        QTimer closeOnceAsked;
-        connect(&closeOnceAsked, &QTimer::timeout, &w, [&] {
-            if (converter.Requests().empty()) return;
-            closeOnceAsked.stop();
-            closed = w.close() && !w.isVisible();
-        });
-        closeOnceAsked.start(10);
-        QTest::mouseClick(w.Button1, Qt::LeftButton);
-        handlerReturned = true;
+        OnceAsked closeOnceAsked(converter, [&] { closed = w.close() && !w.isVisible(); });
+        QTest::mouseClick(w.Button1, Qt::LeftButton);  // returns once the wait has ended
         QVERIFY(closed);
-        QVERIFY(handlerReturned);
         QTRY_COMPARE_WITH_TIMEOUT(converter.ClosedWhileSilent(), 1, 30000);
         QVERIFY(!w.Converting());
         QVERIFY(!QApplication::overrideCursor());
@@ -316,13 +321,7 @@ private slots:
             QTest::mouseClick(w.Button1, Qt::LeftButton);
             handlerReturned = true;
         });
-        QTimer quitOnceAsked;
-        connect(&quitOnceAsked, &QTimer::timeout, &w, [&] {
-            if (converter.Requests().empty()) return;
-            quitOnceAsked.stop();
-            QCoreApplication::exit(3);
-        });
-        quitOnceAsked.start(10);
+        OnceAsked quitOnceAsked(converter, [&] { QCoreApplication::exit(3); });
         QCOMPARE(QCoreApplication::exec(), 3);
         QVERIFY(handlerReturned);
         QCOMPARE(platform::WaitLoopEntries() - entries, 1);
@@ -352,10 +351,7 @@ private slots:
         // a digit typed, then two quick buttons are clicked. A call queued
         // after that input looks at the field, then lets the reply go.
         QStringList seenDuringTheWait;
-        QTimer onceAsked;
-        connect(&onceAsked, &QTimer::timeout, &w, [&] {
-            if (converter.Requests().empty()) return;
-            onceAsked.stop();
+        OnceAsked onceAsked(converter, [&] {
             QueueClick(w.Edit1);
             QueueKey(&w, Qt::Key_End, {});
             QueueKey(&w, Qt::Key_9, "9");
@@ -369,7 +365,6 @@ private slots:
                 },
                 Qt::QueuedConnection);
         });
-        onceAsked.start(10);
         QTest::mouseClick(w.Button1, Qt::LeftButton);
         QCOMPARE(seenDuringTheWait, QStringList{"100"});  // nothing reached the window meanwhile
 
