@@ -29,15 +29,6 @@ constexpr int kLoadTimeoutMs = 30000;
 const std::string kRates =
     "<title>Rates</title><p>USD 7.10</p><p>EUR 7.70</p><p>USD cash 7.05</p><p>usd spot</p>";
 
-// Shows the pane at 400 by 300 and loads the address.
-bool ShowAndLoad(platform::MainPane& pane, const QString& address) {
-    pane.resize(400, 300);
-    pane.show();
-    QSignalSpy loads(&pane, &QWebEngineView::loadFinished);
-    pane.Navigate(address);
-    return QTest::qWaitForWindowExposed(&pane) && (loads.count() > 0 || loads.wait(kLoadTimeoutMs));
-}
-
 void Keys(platform::MainPane& pane, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : pane.focusProxy();
     QTest::keyClick(focus, key, modifiers);

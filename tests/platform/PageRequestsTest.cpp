@@ -36,15 +36,6 @@ namespace {
 
 constexpr int kLoadTimeoutMs = 30000;
 
-// Shows the pane at 400 by 300 and loads the address.
-bool ShowAndLoad(platform::WebEnginePane& pane, const QString& address) {
-    pane.resize(400, 300);
-    pane.show();
-    QSignalSpy loads(&pane, &QWebEngineView::loadFinished);
-    pane.Navigate(address);
-    return QTest::qWaitForWindowExposed(&pane) && (loads.count() > 0 || loads.wait(kLoadTimeoutMs));
-}
-
 // A pane's own reading of its document.
 QString Body(platform::WebEnginePane& pane) {
     return Evaluate(pane, "document.body ? document.body.innerText : ''");

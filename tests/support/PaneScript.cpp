@@ -32,6 +32,14 @@ bool KillRenderProcess(platform::WebEnginePane& pane) {
     return ended.wait(30000);
 }
 
+bool ShowAndLoad(platform::WebEnginePane& pane, const QString& address) {
+    pane.resize(400, 300);
+    pane.show();
+    QSignalSpy loads(&pane, &QWebEngineView::loadFinished);
+    pane.Navigate(address);
+    return QTest::qWaitForWindowExposed(&pane) && (loads.count() > 0 || loads.wait(30000));
+}
+
 bool ClickUntil(platform::WebEnginePane& pane, QPoint at, const std::function<bool()>& shows) {
     for (int attempt = 0; attempt < 6; ++attempt) {
         QTest::mouseClick(pane.focusProxy(), Qt::LeftButton, {}, at);

@@ -27,6 +27,10 @@ QString Evaluate(platform::WebEnginePane& pane, const QString& expression);
 // pane heard nothing in 30 s.
 bool KillRenderProcess(platform::WebEnginePane& pane);
 
+// Shows the pane at 400 by 300, loads the address and waits for the load's
+// end; false when the pane was not shown or nothing ended in 30 s.
+bool ShowAndLoad(platform::WebEnginePane& pane, const QString& address);
+
 // Clicks until the click shows: a page just loaded may not take input yet.
 bool ClickUntil(platform::WebEnginePane& pane, QPoint at, const std::function<bool()>& shows);
 
