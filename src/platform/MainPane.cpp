@@ -4,13 +4,13 @@
 #include "platform/Download.h"
 #include "platform/ErrorBox.h"
 #include "platform/FindBar.h"
+#include "platform/MainPage.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDesktopServices>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPrinter>
@@ -28,83 +28,6 @@
 
 namespace platform {
 namespace {
-
-// A page's second box within this time offers to stop its boxes.
-constexpr qint64 kDialogsInARowMs = 3000;
-
-// The main pane's page: pages of the web; an address for another program
-// that the user sent the top frame to is offered to the desktop, and the
-// engine never opens one by itself. A page's boxes go through the pane.
-class MainPage final : public QWebEnginePage {
-public:
-    explicit MainPage(WebEnginePane* pane) : QWebEnginePage(pane), pane_(pane) {
-        connect(this, &QWebEnginePage::loadingChanged, this,
-                [this](const QWebEngineLoadingInfo& i) {
-                    const bool started = i.status() == QWebEngineLoadingInfo::LoadStartedStatus;
-                    webLoadInFlight_ = started && WebEnginePane::IsWebAddress(i.url());
-                    // A new page starts with a clean slate of boxes.
-                    if (started) {
-                        dialogsStopped_ = false;
-                        lastDialog_.invalidate();
-                    }
-                });
-    }
-
-protected:
-    // The engine asks here for every navigation to the web, and for one to
-    // another scheme only when a user's gesture started it (the pane's
-    // unknown-scheme policy). A server's redirect to another scheme comes as
-    // the click that started the load: it is told apart by the web load
-    // still under way.
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
-        if (WebEnginePane::IsWebAddress(url) || WebEnginePane::StaysInPane(url)) return true;
-        if (isMainFrame && !webLoadInFlight_ &&
-            (type == NavigationTypeLinkClicked || type == NavigationTypeFormSubmitted))
-            pane_->OfferToDesktop(url);
-        return false;
-    }
-
-    void javaScriptAlert(const QUrl& origin, const QString& text) override {
-        Ask(PageDialogRequest::Kind::Alert, origin, text);
-    }
-    bool javaScriptConfirm(const QUrl& origin, const QString& text) override {
-        // The engine asks its leave-page question through here, in its own words.
-        if (text == QCoreApplication::translate("QWebEnginePage",
-                                                "Are you sure you want to leave this page? "
-                                                "Changes that you made may not be saved."))
-            return Ask(PageDialogRequest::Kind::Leave, origin,
-                       QString::fromUtf8("要离开此网页吗？\n您所做的更改可能不会保存。"))
-                .accepted;
-        return Ask(PageDialogRequest::Kind::Confirm, origin, text).accepted;
-    }
-    bool javaScriptPrompt(const QUrl& origin, const QString& text, const QString& value,
-                          QString* result) override {
-        const PageDialogAnswer answer = Ask(PageDialogRequest::Kind::Prompt, origin, text, value);
-        if (answer.accepted) *result = answer.value;
-        return answer.accepted;
-    }
-
-private:
-    // The user's answer; while the pane is covered, or once the user stopped
-    // this page's boxes, the answer a closed box gives, but yes to leaving.
-    PageDialogAnswer Ask(PageDialogRequest::Kind kind, const QUrl& origin, const QString& text,
-                         const QString& value = {}) {
-        if (dialogsStopped_ || pane_->Covered())
-            return {kind == PageDialogRequest::Kind::Leave, {}, false};
-        const QString site = origin.host().isEmpty() ? QString::fromUtf8("此网页") : origin.host();
-        const bool inARow = lastDialog_.isValid() && lastDialog_.elapsed() < kDialogsInARowMs;
-        const PageDialogAnswer answer = AskPageDialog(
-            {pane_->window(), kind, QString::fromUtf8("%1 显示").arg(site), text, value, inARow});
-        lastDialog_.start();
-        dialogsStopped_ = answer.stopDialogs;
-        return answer;
-    }
-
-    WebEnginePane* pane_;
-    bool webLoadInFlight_ = false;  // the top frame is loading a web address
-    QElapsedTimer lastDialog_;      // since the page's last box closed
-    bool dialogsStopped_ = false;
-};
 
 QString OwnPage(const QString& title, const QString& body) {
     // Chinese, so that the CJK font draws the Chinese forms of its glyphs.
@@ -142,6 +65,7 @@ MainPane::MainPane(QWidget* parent)
 
     connect(this, &QWebEngineView::loadFinished, this, [this] { Loaded(); });
     connect(this, &QWebEngineView::printFinished, this, [this](bool printed) {
+        // The engine is done with the printer.
         printer_.reset();
         if (!printed) ShowApplicationError("网页没能打印");
     });
@@ -151,9 +75,12 @@ MainPane::MainPane(QWidget* parent)
                                      .arg(QDir::toNativeSeparators(path))
                                      .toStdString());
     });
-    // A page's own window.print() asks as Ctrl+P does.
+    // A page's own window.print() asks as Ctrl+P does, once per user action.
     connect(page(), &QWebEnginePage::printRequested, this, [this] {
-        if (!Covered()) Print();
+        PageBoxes& boxes = static_cast<MainPage*>(page())->Boxes();
+        if (!boxes.MayShowUnprompted()) return;
+        boxes.NoteUnprompted();
+        Print();
     });
 }
 
@@ -184,10 +111,20 @@ void MainPane::Zoom(int direction) {
 }
 
 void MainPane::Print() {
-    if (printer_) return;  // one print at a time
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    if (!AskToPrint({window(), printer.get()})) return;
-    printer_ = std::move(printer);
+    // One print at a time: the printer stays until the engine has finished
+    // with it, and no dialog asks meanwhile.
+    PageBoxes& boxes = static_cast<MainPage*>(page())->Boxes();
+    if (printer_ || !boxes.MayShow()) return;
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    bool chosen;
+    {
+        const PageBoxes::Showing showing(boxes);
+        chosen = AskToPrint({window(), printer_.get()});
+    }
+    if (!chosen) {
+        printer_.reset();
+        return;
+    }
     if (page()->isLoading())
         printWhenLoaded_ = true;
     else
@@ -234,13 +171,16 @@ void MainPane::resizeEvent(QResizeEvent* event) {
 
 void MainPane::childEvent(QChildEvent* event) {
     WebEnginePane::childEvent(event);
-    // The engine draws into a child of its own, which takes the wheel.
+    // The engine draws into a child of its own, which takes the wheel, the
+    // clicks and the keys.
     if (event->added() && event->child()->isWidgetType() && event->child() != findBar_)
         event->child()->installEventFilter(this);
     if (event->added() && findBar_) findBar_->raise();
 }
 
 bool MainPane::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)
+        static_cast<MainPage*>(page())->Boxes().UserActed();
     if (event->type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         if (wheel->modifiers() & Qt::ControlModifier) {
@@ -288,6 +228,16 @@ void MainPane::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
 }
 
 void MainPane::OnDownloadRequested(QWebEngineDownloadRequest* request) {
+    if (ContinueDownload(request, window())) return;
+    // A new download asks where to save: not while the pane is covered or
+    // another box is open, and the page's own once per user action.
+    PageBoxes& boxes = static_cast<MainPage*>(page())->Boxes();
+    if (request->isSavePageDownload() ? !boxes.MayShow() : !boxes.MayShowUnprompted()) {
+        request->cancel();
+        return;
+    }
+    if (!request->isSavePageDownload()) boxes.NoteUnprompted();
+    const PageBoxes::Showing showing(boxes);
     SaveDownload(request, window());
 }
 

@@ -1,10 +1,8 @@
-// The main pane: pages of the web, with short Chinese pages of our own for
-// an address that cannot be opened, an untrusted certificate and a page that
-// stopped. An address for another program is offered to the desktop only for
-// the user's own top-frame navigation (a click, a form sent by a click), after
-// a yes; file: and javascript: never. A page's boxes are Chinese, never shown
-// while the pane is covered, and a run of them can be stopped; downloads ask
-// where to save. It finds, zooms, prints and saves as PDF, while not covered.
+// The main pane: pages of the web (what they may ask is answered by its page,
+// MainPage), with short Chinese pages of our own for an address that cannot
+// be opened, an untrusted certificate and a page that stopped. Downloads ask
+// where to save, under the page's rule for boxes. It finds, zooms, prints and
+// saves as PDF, while not covered.
 #pragma once
 
 #include "platform/WebEnginePane.h"

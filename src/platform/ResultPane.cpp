@@ -1,5 +1,8 @@
 #include "platform/ResultPane.h"
 
+#include "platform/PageConsole.h"
+
+#include <QAuthenticator>
 #include <QMenu>
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineDownloadRequest>
@@ -23,6 +26,15 @@ public:
                 [this](const QWebEngineLoadingInfo& i) {
                     if (i.status() != QWebEngineLoadingInfo::LoadStartedStatus)
                         userNavigation_ = false;
+                });
+        // No password is asked for here: a null authenticator lets the
+        // engine show the server's own answer.
+        connect(
+            this, &QWebEnginePage::authenticationRequired, this,
+            [](const QUrl&, QAuthenticator* authenticator) { *authenticator = QAuthenticator(); });
+        connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
+                [](const QUrl&, QAuthenticator* authenticator, const QString&) {
+                    *authenticator = QAuthenticator();
                 });
     }
 
@@ -51,6 +63,11 @@ protected:
             default:
                 return false;
         }
+    }
+
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                  int line, const QString& source) override {
+        LogPageConsole(level, message, line, source);
     }
 
 private:

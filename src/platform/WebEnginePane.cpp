@@ -1,11 +1,9 @@
 #include "platform/WebEnginePane.h"
 
 #include "platform/Application.h"
-#include "platform/Dialogs.h"
 #include "platform/ErrorBox.h"
 
 #include <QApplication>
-#include <QAuthenticator>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QMenu>
@@ -32,18 +30,6 @@ QString NamedAddress(const QUrl& url) {
     constexpr qsizetype kLongest = 300;
     const QString address = url.toString();
     return address.size() <= kLongest ? address : address.left(kLongest) + QStringLiteral("…");
-}
-
-// Asks the user to sign in; a cancel (a null authenticator) lets the engine
-// show the server's own answer instead of trying again without a password.
-void SignIn(QWidget* owner, const QString& host, QAuthenticator* authenticator, bool proxy) {
-    const SignInAnswer answer = AskToSignIn({owner, host, authenticator->realm(), proxy});
-    if (!answer) {
-        *authenticator = QAuthenticator();
-        return;
-    }
-    authenticator->setUser(answer->user);
-    authenticator->setPassword(answer->password);
 }
 
 }  // namespace
@@ -78,14 +64,6 @@ WebEnginePane::WebEnginePane(QWidget* parent,
     // No way past a certificate the engine does not trust.
     connect(p, &QWebEnginePage::certificateError, this,
             [](QWebEngineCertificateError error) { error.rejectCertificate(); });
-    connect(p, &QWebEnginePage::authenticationRequired, this,
-            [this](const QUrl& url, QAuthenticator* authenticator) {
-                SignIn(window(), url.host(), authenticator, false);
-            });
-    connect(p, &QWebEnginePage::proxyAuthenticationRequired, this,
-            [this](const QUrl&, QAuthenticator* authenticator, const QString& proxyHost) {
-                SignIn(window(), proxyHost, authenticator, true);
-            });
     // Both panes share the engine's profile; each takes its own downloads.
     connect(p->profile(), &QWebEngineProfile::downloadRequested, this,
             [this](QWebEngineDownloadRequest* request) {

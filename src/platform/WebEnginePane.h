@@ -2,7 +2,7 @@
 // engine's start, the address check of Navigate, the count of render-process
 // ends, the rule for addresses that leave the program, the body write in an
 // isolated world, and the answers to what a page may ask (features and full
-// screen denied, untrusted certificates refused, a sign-in asked once).
+// screen denied, untrusted certificates refused).
 #pragma once
 
 #include "platform/BrowserPane.h"

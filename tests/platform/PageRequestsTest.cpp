@@ -11,10 +11,13 @@
 #include "support/RawHttpServer.h"
 
 #include <QApplication>
+#include <QAuthenticator>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QMessageBox>
 #include <QNetworkProxy>
@@ -35,6 +38,17 @@
 namespace {
 
 constexpr int kLoadTimeoutMs = 30000;
+// How many boxes of one kind a stormy page asks for at once.
+constexpr int kStorm = 5;
+
+// The rows of a storm: how many boxes the user sees with the pane shown,
+// and none while it is covered.
+void StormRows(int shown) {
+    QTest::addColumn<bool>("covered");
+    QTest::addColumn<int>("boxes");
+    QTest::newRow("shown") << false << shown;
+    QTest::newRow("covered") << true << 0;
+}
 
 // A pane's own reading of its document.
 QString Body(platform::WebEnginePane& pane) {
@@ -211,25 +225,44 @@ private slots:
                  QString("0"));
     }
 
-    // Downloads from the main pane go where the user says, whole or not at all.
+    // Downloads from the main pane go where the user says, whole or not at
+    // all, under the server's name made plain.
     void downloads_data() {
         QTest::addColumn<QString>("way");
-        QTest::addColumn<QString>("proposed");  // the file name proposed
-        QTest::addColumn<bool>("save");         // the user names a file
-        QTest::newRow("pdf link") << "/rates.pdf"
-                                  << "rates.pdf" << true;
-        QTest::newRow("attachment") << "/rates"
-                                    << "rates.csv" << true;
-        QTest::newRow("save page") << ""
-                                   << "Rates.mhtml" << true;
-        QTest::newRow("cancelled") << "/rates"
-                                   << "rates.csv" << false;
-        QTest::newRow("broken off") << "/broken"
-                                    << "broken.bin" << true;
+        QTest::addColumn<QByteArray>("disposition");  // the server's, for /named
+        QTest::addColumn<QString>("proposed");        // the file name proposed
+        QTest::addColumn<bool>("save");               // the user names a file
+        QTest::newRow("pdf link") << "/rates.pdf" << QByteArray() << "rates.pdf" << true;
+        QTest::newRow("attachment") << "/rates" << QByteArray() << "rates.csv" << true;
+        QTest::newRow("save page") << "" << QByteArray() << "Rates.mhtml" << true;
+        QTest::newRow("cancelled") << "/rates" << QByteArray() << "rates.csv" << false;
+        QTest::newRow("broken off") << "/broken" << QByteArray() << "broken.bin" << true;
+        QTest::newRow("../x") << "/named" << QByteArray("attachment; filename*=UTF-8''..%2Fx")
+                              << "x" << true;
+        QTest::newRow("parent of a hidden file")
+            << "/named" << QByteArray("attachment; filename*=UTF-8''..%2F.bash_aliases")
+            << "bash_aliases" << true;
+        QTest::newRow("/abs") << "/named" << QByteArray("attachment; filename=\"/abs\"") << "abs"
+                              << true;
+        QTest::newRow(".x") << "/named" << QByteArray("attachment; filename=\".x\"") << "x" << true;
+        QTest::newRow("control and direction characters")
+            << "/named" << QByteArray("attachment; filename*=UTF-8''a%07b%E2%80%AEtxt.exe")
+            << "abtxt.exe" << true;
+        const QString longName = QString(78, QChar(0x6C47)) + "ab.txt";  // 240 bytes
+        QTest::newRow("240-byte name")
+            << "/named"
+            << "attachment; filename*=UTF-8''" + QUrl::toPercentEncoding(longName) << longName
+            << true;
+        const QString tooLong = QString(90, QChar(0x6C47)) + ".txt";  // 274 bytes
+        QTest::newRow("274-byte name")
+            << "/named"
+            << "attachment; filename*=UTF-8''" + QUrl::toPercentEncoding(tooLong)
+            << QString(83, QChar(0x6C47)) + ".txt" << true;
     }
 
     void downloads() {
         QFETCH(QString, way);
+        QFETCH(QByteArray, disposition);
         QFETCH(QString, proposed);
         QFETCH(bool, save);
         const std::string pdf = "%PDF-1.4\n% the day's rates\n%%EOF\n";
@@ -240,21 +273,28 @@ private slots:
         server.Route("/rates", Reply("HTTP/1.1 200 OK\r\nContent-Type: text/csv\r\n"
                                      "Content-Disposition: attachment; filename=\"rates.csv\"",
                                      "USD,7.10\n"));
+        server.Route("/named", Reply("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n"
+                                     "Content-Disposition: " +
+                                         disposition.toStdString(),
+                                     "USD,7.10\n"));
         server.Route("/broken", {"HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
                                  "Content-Disposition: attachment; filename=\"broken.bin\"\r\n"
                                  "Content-Length: 100000\r\n\r\nonly a little",
                                  true,
                                  false,
                                  {}});
-        QTemporaryDir folder;
-        QVERIFY(folder.isValid());
-        const QString target = folder.filePath(proposed);
+        // The user takes the proposed name, in a folder of the test's.
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QVERIFY(QDir(home.path()).mkdir("folder"));
+        const QString folder = home.filePath("folder");
+        const QString target = QDir(folder).filePath(proposed);
         QStringList proposals;
         platform::ScopedSaveFilePresenter where(
             [&](const platform::SaveFileRequest& r) -> platform::SaveFileAnswer {
                 proposals << r.proposedPath;
                 if (!save) return std::nullopt;
-                return target;
+                return QDir(folder).filePath(QFileInfo(r.proposedPath).fileName());
             });
         ErrorBoxes boxes;
         platform::MainPane pane(nullptr);
@@ -269,30 +309,98 @@ private slots:
             QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
         QCOMPARE(proposals[0], QDir(downloads).filePath(proposed));
 
-        const auto filesInFolder = [&] {
-            return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+        const auto filesIn = [](const QString& path) {
+            return QDir(path).entryList(QDir::Files | QDir::Hidden);
         };
         if (!save) {
-            QCOMPARE(filesInFolder(), QStringList());
+            QCOMPARE(filesIn(folder), QStringList());
             return;
         }
         if (way == "/broken") {
             QTRY_COMPARE_WITH_TIMEOUT(boxes.shown.size(), 1, kLoadTimeoutMs);
             QVERIFY(boxes.shown[0].contains("broken.bin"));
-            QCOMPARE(filesInFolder(), QStringList());
+            QCOMPARE(filesIn(folder), QStringList());
             QCOMPARE(proposals.size(), 1);  // asked once, whatever the engine tried again
             return;
         }
-        QTRY_COMPARE_WITH_TIMEOUT(filesInFolder(), QStringList{proposed}, kLoadTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(filesIn(folder), QStringList{proposed}, kLoadTimeoutMs);
+        QCOMPARE(filesIn(home.path()), QStringList());  // nothing beside the folder
         QFile file(target);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
         if (way == "/rates.pdf")
             QCOMPARE(bytes, QByteArray::fromStdString(pdf));
-        else if (way == "/rates")
+        else if (way == "/rates" || way == "/named")
             QCOMPARE(bytes, QByteArray("USD,7.10\n"));
         else
             QVERIFY(bytes.contains("USD 7.10"));
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+    // Two downloads of one name, both named before either ends: the first
+    // takes the name, the second the next free one; with the user's word a
+    // file of the name is replaced.
+    void aNameTakenAfterTheDialogIsNotReplaced_data() {
+        QTest::addColumn<bool>("thereBefore");  // a file of the name is there as the user chooses
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("taken after the dialog")
+            << false << QStringList{"rates (1).csv", "rates.csv"};
+        QTest::newRow("there before: replaced") << true << QStringList{"rates.csv"};
+    }
+
+    void aNameTakenAfterTheDialogIsNotReplaced() {
+        QFETCH(bool, thereBefore);
+        QFETCH(QStringList, files);
+        RawHttpServer server;
+        const auto rates = [](const std::string& body) {
+            RawHttpServer::Reply r = Reply(
+                "HTTP/1.1 200 OK\r\nContent-Type: text/csv\r\n"
+                "Content-Disposition: attachment; filename=rates.csv",
+                body);
+            // The headers and the first byte come at once, the rest when let go.
+            r.held = true;
+            r.sentBeforeHold = r.bytes.find("\r\n\r\n") + 5;
+            return r;
+        };
+        server.Route("/a", rates("A\n"));
+        server.Route("/b", rates("B\n"));
+        server.Route("/page", RawHttpServer::Ok(Link("/a", "", 0, 150).toStdString() +
+                                                Link("/b", "", 150, 150).toStdString()));
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString target = folder.filePath("rates.csv");
+        if (thereBefore) {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old\n") == 4);
+        }
+        int asked = 0;
+        platform::ScopedSaveFilePresenter where([&](const platform::SaveFileRequest&) {
+            ++asked;
+            return platform::SaveFileAnswer(target);
+        });
+        ErrorBoxes boxes;
+        platform::MainPane pane(nullptr);
+        QVERIFY(ShowAndLoad(pane, QString::fromStdString(server.Url("/page"))));
+        QVERIFY(ClickUntil(pane, {40, 30}, [&] { return asked == 1; }));
+        QVERIFY(ClickUntil(pane, {40, 200}, [&] { return asked == 2; }));
+        server.ReleaseHeld();  // both named before either may end
+        const auto visible = [&] {
+            QStringList names = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+            names.sort();
+            return names;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(visible(), files, kLoadTimeoutMs);
+        QStringList contents;
+        for (const QString& name : files) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            contents << QString::fromUtf8(file.readAll());
+        }
+        contents.sort();
+        if (thereBefore)  // the user agreed twice: the download that ended last is there
+            QVERIFY(contents == QStringList{"A\n"} || contents == QStringList{"B\n"});
+        else
+            QCOMPARE(contents, (QStringList{"A\n", "B\n"}));
         QVERIFY(boxes.shown.isEmpty());
     }
 
@@ -437,6 +545,161 @@ private slots:
         QVERIFY(asked[1].offerStop);
         QCOMPARE(asked[0].title, QString::fromUtf8("127.0.0.1 显示"));
         QCOMPARE(asked[0].text, QString("again 0"));
+    }
+
+    // A storm of one kind of box: with the pane shown, one box, and every
+    // further request the page makes without the user acting is answered
+    // without one; with the pane covered, none.
+    void stormOfDownloads_data() { StormRows(1); }
+    void stormOfDownloads() {
+        QFETCH(bool, covered);
+        QFETCH(int, boxes);
+        RawHttpServer server;
+        std::string links;
+        for (int i = 0; i < kStorm; ++i) {
+            const std::string name = "/file" + std::to_string(i);
+            server.Route(name, Reply("HTTP/1.1 200 OK\r\nContent-Type: text/csv\r\n"
+                                     "Content-Disposition: attachment; filename=rates.csv",
+                                     "USD,7.10\n"));
+            links += "'" + name + "',";
+        }
+        server.Route("/page", RawHttpServer::Ok("<body><script>[" + links +
+                                                "].forEach(function(h){var f=document."
+                                                "createElement('iframe');f.src=h;"
+                                                "document.body.appendChild(f);});"
+                                                "</script></body>"));
+        PaneUnderPanel view(covered);
+        QList<QWebEngineDownloadRequest::DownloadState> answered;  // as each request left the pane
+        const QMetaObject::Connection watching =
+            connect(view.pane->page()->profile(), &QWebEngineProfile::downloadRequested, this,
+                    [&](QWebEngineDownloadRequest* r) { answered << r->state(); });
+        const auto stopWatching = qScopeGuard([&] { disconnect(watching); });
+        int asked = 0;
+        // The engine holds the page's further downloads while the box is open.
+        platform::ScopedSaveFilePresenter where([&](const platform::SaveFileRequest&) {
+            ++asked;
+            return platform::SaveFileAnswer();
+        });
+        QVERIFY(QTest::qWaitForWindowExposed(&view.window));
+        QCOMPARE(view.pane->Covered(), covered);
+        view.pane->Navigate(QString::fromStdString(server.Url("/page")));
+        QTRY_COMPARE_WITH_TIMEOUT(answered.size(), kStorm, kLoadTimeoutMs);
+        QCOMPARE(asked, boxes);
+        QCOMPARE(answered, QList<QWebEngineDownloadRequest::DownloadState>(
+                               kStorm, QWebEngineDownloadRequest::DownloadCancelled));
+    }
+
+    // The engine asks for one password at a time: each request of a storm
+    // gets a box of its own, one after another, never two at once.
+    void stormOfSignIns_data() { StormRows(kStorm); }
+    void stormOfSignIns() {
+        QFETCH(bool, covered);
+        QFETCH(int, boxes);
+        RawHttpServer server;
+        std::string fetches;
+        for (int i = 0; i < kStorm; ++i) {
+            const std::string name = "/secret" + std::to_string(i);
+            server.Route(name, Reply("HTTP/1.1 401 Unauthorized\r\n"
+                                     "WWW-Authenticate: Basic realm=\"Rates " +
+                                         std::to_string(i) + "\"\r\nContent-Type: text/plain",
+                                     "no"));
+            fetches += "fetch('" + name + "'),";
+        }
+        server.Route("/page", RawHttpServer::Ok("<script>Promise.allSettled([" + fetches +
+                                                "]).then(function(){document.title='done';});"
+                                                "</script>"));
+        PaneUnderPanel view(covered);
+        int requests = 0;  // as each request left the pane's answer
+        connect(view.pane->page(), &QWebEnginePage::authenticationRequired, this,
+                [&] { ++requests; });
+        int asked = 0;
+        int open = 0;
+        int mostOpen = 0;
+        platform::ScopedSignInPresenter signIn([&](const platform::SignInRequest&) {
+            ++asked;
+            mostOpen = std::max(mostOpen, ++open);
+            // Open until the page has had the chance to ask again.
+            QTest::qWaitFor(
+                [&] { return RequestsFor(server, "/secret" + std::to_string(kStorm - 1)) > 0; },
+                kLoadTimeoutMs);
+            --open;
+            return platform::SignInAnswer();
+        });
+        QVERIFY(QTest::qWaitForWindowExposed(&view.window));
+        QCOMPARE(view.pane->Covered(), covered);
+        view.pane->Navigate(QString::fromStdString(server.Url("/page")));
+        QTRY_COMPARE_WITH_TIMEOUT(view.pane->title(), QString("done"), kLoadTimeoutMs);
+        QCOMPARE(requests, kStorm);
+        QCOMPARE(asked, boxes);
+        QVERIFY(mostOpen <= 1);
+    }
+
+    void stormOfPrints_data() { StormRows(1); }
+    void stormOfPrints() {
+        QFETCH(bool, covered);
+        QFETCH(int, boxes);
+        RawHttpServer server;
+        server.Route("/page",
+                     RawHttpServer::Ok("<p>rates</p><script>var n=0;function next(){print();"
+                                       "if(++n<" +
+                                       std::to_string(kStorm) +
+                                       ")setTimeout(next,0);else document.title='done';}"
+                                       "setTimeout(next,0);</script>"));
+        PaneUnderPanel view(covered);
+        int requests = 0;
+        connect(view.pane->page(), &QWebEnginePage::printRequested, this, [&] { ++requests; });
+        int asked = 0;
+        platform::ScopedPrintPresenter dialog([&](const platform::PrintRequest&) {
+            ++asked;
+            QTest::qWaitFor([&] { return requests == kStorm - 1; }, kLoadTimeoutMs);
+            return false;
+        });
+        QVERIFY(QTest::qWaitForWindowExposed(&view.window));
+        QCOMPARE(view.pane->Covered(), covered);
+        view.pane->Navigate(QString::fromStdString(server.Url("/page")));
+        QTRY_COMPARE_WITH_TIMEOUT(view.pane->title(), QString("done"), kLoadTimeoutMs);
+        QCOMPARE(requests, kStorm);
+        QCOMPARE(asked, boxes);
+    }
+
+    // What a page writes to its console stays off standard error; turned on
+    // for debugging, each message is cut short.
+    void thePagesConsoleStaysOffStandardError_data() {
+        QTest::addColumn<bool>("debugging");
+        QTest::addColumn<int>("lines");  // how many of the page's lines are logged
+        QTest::newRow("as shipped") << false << 0;
+        QTest::newRow("debugging") << true << 40;
+    }
+
+    void thePagesConsoleStaysOffStandardError() {
+        QFETCH(bool, debugging);
+        QFETCH(int, lines);
+        static QStringList logged;
+        logged.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& m) { logged << m; });
+        const auto restore = qScopeGuard([&] {
+            qInstallMessageHandler(previous);
+            QLoggingCategory::setFilterRules({});
+        });
+        if (debugging) QLoggingCategory::setFilterRules("quorvane.page.console.debug=true");
+        RawHttpServer server;
+        server.Route("/page", RawHttpServer::Ok(
+                                  "<script>var line='flood'.repeat(20000);"
+                                  "for(var i=0;i<20;i++){console.log(line);console.error(line);}"
+                                  "document.title='done';</script>"));
+        platform::MainPane pane(nullptr);  // the result pane runs no page scripts
+        QVERIFY(ShowAndLoad(pane, QString::fromStdString(server.Url("/page"))));
+        QTRY_COMPARE_WITH_TIMEOUT(pane.title(), QString("done"), kLoadTimeoutMs);
+        qsizetype longest = 0;
+        int pageLines = 0;
+        for (const QString& m : logged)
+            if (m.contains("floodflood")) {
+                ++pageLines;
+                longest = std::max(longest, m.size());
+            }
+        QCOMPARE(pageLines, lines);
+        QVERIFY(longest < 1000);
     }
 
     // Every feature a page may ask for is denied at once, so its callbacks run.

@@ -1,5 +1,7 @@
 #include "support/RawHttpServer.h"
 
+#include <algorithm>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -142,17 +144,22 @@ void RawHttpServer::ServeConnection(int fd) {
             }
             break;
         }
+        const auto send = [&](std::size_t from, std::size_t to) {
+            for (std::size_t sent = from; sent < to;) {
+                const ssize_t n = ::send(fd, reply.bytes.data() + sent, to - sent, MSG_NOSIGNAL);
+                if (n <= 0) break;
+                sent += std::size_t(n);
+            }
+        };
+        std::size_t first = 0;
         if (reply.held) {
+            first = std::min(reply.sentBeforeHold, reply.bytes.size());
+            send(0, first);
             std::unique_lock lock(mutex_);
             released_.wait(lock, [this] { return heldReleased_ || stopping_; });
         }
         if (reply.delay.count() > 0) std::this_thread::sleep_for(reply.delay);
-        for (std::size_t sent = 0; sent < reply.bytes.size();) {
-            const ssize_t n =
-                ::send(fd, reply.bytes.data() + sent, reply.bytes.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0) break;
-            sent += std::size_t(n);
-        }
+        send(first, reply.bytes.size());
         if (reply.close) break;
     }
     ::close(fd);

@@ -2,7 +2,8 @@
 // of its own so a blocking client can talk to it. Each request is recorded
 // byte for byte and answered with the next scripted reply (or the default
 // one); a reply says whether the connection then closes, and may instead
-// hold the connection open without answering.
+// hold the connection open without answering, or hold all or the rest of its
+// bytes until the test lets them go.
 #pragma once
 
 #include <atomic>
@@ -25,6 +26,7 @@ public:
         bool silent = false;                 // accept the request and never answer
         std::chrono::milliseconds delay{0};  // wait this long before answering
         bool held = false;                   // answer only once the test releases held replies
+        std::size_t sentBeforeHold = 0;      // bytes of a held reply sent at once
     };
 
     RawHttpServer();
