@@ -194,6 +194,11 @@ void Tformmain::CreateControls(const platform::PaneFactory& makePane) {
 
     edt1 = MakeBorderlessEdit(Panel2, "中国", {74, 8, 160, 21});
     edt2 = MakeBorderlessEdit(Panel2, "俄罗斯", {305, 9, 160, 21});
+
+    // Where the user clicked: over the quick buttons, below the convert button.
+    pnlWait = new platform::WaitNotice(Panel2);
+    pnlWait->setGeometry(GroupBox1->geometry());
+    FillBackground(pnlWait, ui::kMoneyGreen);
 }
 
 void Tformmain::NameControls() {
@@ -229,6 +234,7 @@ void Tformmain::NameControls() {
         {Button5, "Button5", nullptr},
         {edt1, "edt1", "快速定位源货币"},
         {edt2, "edt2", "快速定位目标货币"},
+        {pnlWait, "pnlWait", "换算进度"},
     };
     for (const Names& n : names) {
         n.control->setObjectName(QString::fromLatin1(n.design));
@@ -384,11 +390,13 @@ void Tformmain::ConvertSelected() {
     const auto done = qScopeGuard([this] { converting_ = false; });
     forex::HttpClient& client = *IdHTTP1;
     // A failure leaves the result pane as it was; the guard tells the user.
-    // A quit meanwhile stops the request and ends the handler here, before
-    // anything is written.
-    const std::string fragment = platform::WaitWhile([&](const std::atomic<bool>& stop) {
-        return forex::ConvertAmount(client, settings_, amount, source, target, &stop);
-    });
+    // A stop, a close or a quit meanwhile stops the request and ends the
+    // handler here, before anything is written.
+    const std::string fragment = platform::WaitWhile(
+        [&](const std::atomic<bool>& stop) {
+            return forex::ConvertAmount(client, settings_, amount, source, target, &stop);
+        },
+        pnlWait);
     WebBrowser2->SetBodyHtml(QString::fromStdString(fragment));
 }
 

@@ -28,6 +28,9 @@ class TForm1;
 namespace forex {
 class HttpClient;
 }
+namespace platform {
+class WaitNotice;
+}
 
 class Tformmain : public QWidget {
     Q_OBJECT
@@ -68,6 +71,7 @@ public:
     QPushButton* Button5 = nullptr;
     QLineEdit* edt1 = nullptr;
     QLineEdit* edt2 = nullptr;
+    platform::WaitNotice* pnlWait = nullptr;  // over the quick buttons while a conversion waits
     std::unique_ptr<forex::HttpClient> IdHTTP1;
 
     // Handlers.

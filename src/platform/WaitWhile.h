@@ -1,29 +1,65 @@
 // Runs a blocking call on a worker thread while the user-interface thread
 // waits in a local event loop that takes no user input: the windows repaint
 // under a wait cursor and keys and clicks stay queued until the call is over.
-// Everything else still arrives during the wait (close requests, timers,
-// queued calls, the panes' signals). The application quitting, or
-// AbandonWait, ends the wait at once: the work's stop flag is set, the worker
-// is waited for, and what it brings is dropped.
+// Everything else still arrives during the wait (timers, queued calls, the
+// panes' signals). The wait watches the queued input for three things: the
+// window system's close request, delivered at once as the platform delivers
+// it; Esc, and a click on the notice's stop button, which stop the wait and
+// drop the input queued meanwhile. The application quitting, a close of the
+// window (AbandonWait) or a stop end the wait at once: the work's stop flag
+// is set, the worker is waited for, and what it brings is dropped.
 #pragma once
+
+#include <QFrame>
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
+class QElapsedTimer;
+class QLabel;
+class QPushButton;
+class QTimer;
+
 namespace platform {
 
-// A handler given up because the application is quitting; the error guard
-// tells nothing of it.
+// A handler given up: the application quitting, the window closing or the
+// user stopping the wait. The error guard tells nothing of it.
 class Abandoned : public std::runtime_error {
 public:
-    Abandoned() : std::runtime_error("abandoned: the application is quitting") {}
+    Abandoned() : std::runtime_error("abandoned") {}
+};
+
+// What the user sees of a wait, where it is placed: "正在换算…", the seconds
+// waited so far, how to stop, and a 停止 button. Hidden but during a wait.
+class WaitNotice final : public QFrame {
+public:
+    explicit WaitNotice(QWidget* parent);
+    ~WaitNotice() override;
+
+    QPushButton* StopButton() const { return stop_; }
+    QLabel* Waited() const { return waited_; }
+
+    // Shown on top, counting from zero; hidden again.
+    void Begin();
+    void End();
+
+private:
+    void Tick();
+
+    QLabel* waited_;
+    QPushButton* stop_;
+    QTimer* ticks_;
+    std::unique_ptr<QElapsedTimer> since_;
 };
 
 // Returns what the work returned, or rethrows what it threw, on the calling
-// thread; throws Abandoned when the application quits meanwhile.
-std::string WaitWhile(const std::function<std::string(const std::atomic<bool>& stop)>& work);
+// thread; throws Abandoned when the wait was given up. The notice, if any,
+// shows while the wait lasts.
+std::string WaitWhile(const std::function<std::string(const std::atomic<bool>& stop)>& work,
+                      WaitNotice* notice = nullptr);
 
 // Ends the wait under way, if any, as the application quitting would.
 void AbandonWait();

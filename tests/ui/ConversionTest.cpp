@@ -20,6 +20,7 @@
 
 #include <qpa/qwindowsysteminterface.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -68,16 +69,17 @@ struct ConverterView : FakeRun {
     }
 };
 
-// Acts once, as soon as the server has a request: from inside the
+// Acts once, as soon as the server has had so many requests: from inside the
 // conversion's wait, which still runs timers.
 class OnceAsked {
 public:
-    OnceAsked(const RawHttpServer& server, std::function<void()> act) {
-        QObject::connect(&timer_, &QTimer::timeout, [this, &server, act = std::move(act)] {
-            if (server.Requests().empty()) return;
-            timer_.stop();
-            act();
-        });
+    OnceAsked(const RawHttpServer& server, std::function<void()> act, std::size_t requests = 1) {
+        QObject::connect(&timer_, &QTimer::timeout,
+                         [this, &server, act = std::move(act), requests] {
+                             if (server.Requests().size() < requests) return;
+                             timer_.stop();
+                             act();
+                         });
         timer_.start(10);
     }
 
@@ -109,6 +111,9 @@ private:
     platform::CurlHttpClient inner_;
     std::shared_ptr<Counts> counts_;
 };
+
+// The ways a user stops a conversion's wait.
+enum class StopWay { Esc, StopButton, Close };
 
 // Input as the window system delivers it: queued for the event loop, the way
 // a real click or key press arrives.
@@ -284,23 +289,70 @@ private slots:
         QCOMPARE(panes.result->bodies, QStringList{Fragment()});
     }
 
-    // A close of the window while a reply is awaited: the window goes at
-    // once, the request is stopped, and nothing is written or told.
-    void aCloseDuringAConversionClosesAtOnce() {
+    // The ways a wait ends before the converter answers: Esc and the 停止
+    // button stop it and drop the input queued with them; the window
+    // system's close closes the window at once. The request is stopped,
+    // nothing is written or told, and the last result stays.
+    void aWaitCanBeStopped_data() {
+        QTest::addColumn<int>("way");
+        QTest::newRow("Esc") << int(StopWay::Esc);
+        QTest::newRow("停止") << int(StopWay::StopButton);
+        QTest::newRow("the window system's close") << int(StopWay::Close);
+    }
+
+    void aWaitCanBeStopped() {
+        QFETCH(int, way);
         RawHttpServer converter;
-        converter.SetDefaultReply({"", false, true, {}});  // accepts and never answers
+        converter.Queue(RawHttpServer::Ok(ConverterPage(converter)));
+        converter.Queue({"", false, true, {}});  // accepts and never answers
+        converter.Queue(RawHttpServer::Ok(ConverterPage(converter)));
         ErrorBoxes boxes;
         ConverterView view(converter);
         Tformmain& w = view.w;
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        bool closed = false;
-        OnceAsked closeOnceAsked(converter, [&] { closed = w.close() && !w.isVisible(); });
-        QTest::mouseClick(w.Button1, Qt::LeftButton);  // returns once the wait has ended
-        QVERIFY(closed);
+        QTest::mouseClick(w.Button2, Qt::LeftButton);
+        QCOMPARE(view.panes.result->bodies.size(), 1);
+        QVERIFY(!w.pnlWait->isVisible());
+
+        bool noticeShown = false;
+        OnceAsked stopOnceAsked(
+            converter,
+            [&] {
+                noticeShown = w.pnlWait->isVisible() &&
+                              w.pnlWait->Waited()->text().startsWith(QString::fromUtf8("已等待"));
+                switch (StopWay(way)) {
+                    case StopWay::Esc:
+                        QueueKey(&w, Qt::Key_Escape, "\x1b");
+                        QueueClick(w.Button5);  // dropped with the stop
+                        break;
+                    case StopWay::StopButton:
+                        QueueClick(w.pnlWait->StopButton());
+                        QueueClick(w.Button5);
+                        break;
+                    case StopWay::Close:
+                        QWindowSystemInterface::handleCloseEvent(w.windowHandle());
+                        break;
+                }
+            },
+            2);
+        QTest::mouseClick(w.Button4, Qt::LeftButton);  // returns once the wait has ended
+        QVERIFY(noticeShown);
         QTRY_COMPARE_WITH_TIMEOUT(converter.ClosedWhileSilent(), 1, 30000);
         QVERIFY(!w.Converting());
+        QVERIFY(!w.pnlWait->isVisible());
         QVERIFY(!QApplication::overrideCursor());
-        QVERIFY(view.panes.result->bodies.isEmpty());
+        QCOMPARE(w.isVisible(), StopWay(way) != StopWay::Close);
+        QCOMPARE(view.panes.result->bodies.size(), 1);
+        QCOMPARE(boxes.shown, QStringList());
+
+        // The next conversion is the next request: nothing queued came through.
+        w.Button1->click();
+        QCOMPARE(view.panes.result->bodies.size(), 2);
+        const auto requests = converter.Requests();
+        QCOMPARE(requests.size(), std::size_t(3));
+        QCOMPARE(
+            RequestLine(requests[2]),
+            std::string("GET /ucc/convert.cgi?template=zh&Amount=100&From=RUB&To=CNY HTTP/1.1"));
         QCOMPARE(boxes.shown, QStringList());
     }
 
