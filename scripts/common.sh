@@ -35,7 +35,7 @@ ensure_packages() {
 }
 
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-webengine-dev libgl-dev
-                libcurl4-openssl-dev fonts-noto-cjk qt6-translations-l10n qt6-wayland)
+                libcurl4-openssl-dev libssl-dev fonts-noto-cjk qt6-translations-l10n qt6-wayland)
 # The window tests start the program under Xvfb and under weston's headless
 # Wayland compositor too, and read printed PDFs back with poppler's tools.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev clang clang-format libclang-rt-14-dev qt6-base-private-dev

@@ -1,10 +1,12 @@
 #include "platform/MainPage.h"
 
 #include "platform/PageConsole.h"
+#include "platform/SystemTrust.h"
 #include "platform/WebEnginePane.h"
 
 #include <QAuthenticator>
 #include <QCoreApplication>
+#include <QWebEngineCertificateError>
 #include <QWebEngineLoadingInfo>
 
 namespace platform {
@@ -19,6 +21,7 @@ bool PageBoxes::MayShow() const { return !open_ && !pane_->Covered(); }
 
 MainPage::MainPage(WebEnginePane* pane) : QWebEnginePage(pane), pane_(pane), boxes_(pane) {
     connect(this, &QWebEnginePage::loadingChanged, this, &MainPage::OnLoadingChanged);
+    connect(this, &QWebEnginePage::certificateError, this, &MainPage::OnCertificateError);
     connect(this, &QWebEnginePage::authenticationRequired, this,
             &MainPage::OnAuthenticationRequired);
     connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
@@ -34,6 +37,19 @@ void MainPage::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
         dialogsStopped_ = false;
         lastDialog_.invalidate();
     }
+}
+
+// An authority the engine does not know may be one the system trusts (a
+// company's, installed by its administrator): the chain, its dates and the
+// host are checked against the system's store, for each load anew. The engine
+// names only its gravest objection, so the check covers the others too.
+void MainPage::OnCertificateError(QWebEngineCertificateError error) {
+    if (error.type() == QWebEngineCertificateError::CertificateAuthorityInvalid &&
+        error.isOverridable() &&
+        ChainTrusted(error.certificateChain(), error.url().host(), SystemAuthorities()))
+        error.acceptCertificate();
+    else
+        error.rejectCertificate();
 }
 
 // The engine asks here for every navigation to the web, and for one to

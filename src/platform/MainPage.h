@@ -4,7 +4,9 @@
 // click, a form sent by a click), and the engine never opens one by itself.
 // Every box a page raises (alert, confirm, prompt, leave-page, sign-in, save,
 // print) follows one rule: none while the pane is covered, one at a time; a
-// run of a page's own boxes can be stopped.
+// run of a page's own boxes can be stopped. A certificate is let through
+// only when the engine refuses it for its unknown authority alone and the
+// system's store vouches for it; every other refusal stands.
 #pragma once
 
 #include "platform/Dialogs.h"
@@ -13,6 +15,7 @@
 #include <QWebEnginePage>
 
 class QAuthenticator;
+class QWebEngineCertificateError;
 
 namespace platform {
 
@@ -66,6 +69,7 @@ protected:
 
 private:
     void OnLoadingChanged(const QWebEngineLoadingInfo& info);
+    void OnCertificateError(QWebEngineCertificateError error);
     void OnAuthenticationRequired(const QUrl& url, QAuthenticator* authenticator);
     void OnProxyAuthenticationRequired(const QUrl& url, QAuthenticator* authenticator,
                                        const QString& proxyHost);

@@ -4,17 +4,27 @@
 
 #include <QAuthenticator>
 #include <QMenu>
+#include <QPointer>
+#include <QWebEngineCertificateError>
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
 
 namespace platform {
 namespace {
 
 constexpr char kBlank[] = "about:blank";
+
+// What the pane's own document may load for the markup written into it:
+// images, style sheets and fonts from the web, nothing else; no form
+// submits, whatever its target, and no base element takes effect.
+constexpr char kPolicy[] =
+    "default-src 'none'; img-src http: https: data:; style-src http: https: 'unsafe-inline'; "
+    "font-src http: https: data:; form-action 'none'; base-uri 'none'";
 
 // The result pane's page: it loads what the program asks for, and follows
 // the user's clicks on links to the web; nothing the markup asks for on its
@@ -27,6 +37,9 @@ public:
                     if (i.status() != QWebEngineLoadingInfo::LoadStartedStatus)
                         userNavigation_ = false;
                 });
+        // No way past a certificate the engine does not trust.
+        connect(this, &QWebEnginePage::certificateError, this,
+                [](QWebEngineCertificateError error) { error.rejectCertificate(); });
         // No password is asked for here: a null authenticator lets the
         // engine show the server's own answer.
         connect(
@@ -139,7 +152,7 @@ void ResultPane::LoadBlankDocument() {
 
 void ResultPane::WriteLastBody() {
     bodyHeld_ = false;
-    WriteBody(*lastBody_, [this](bool written) {
+    const auto done = [this](bool written) {
         if (written) {
             emit bodyWritten();
             return;
@@ -147,7 +160,8 @@ void ResultPane::WriteLastBody() {
         // A render process that ended takes its scripts with it and the
         // fresh document gets the body again; anything else is told.
         if (page()->renderProcessPid() > 0 && documentReady_) TellLater("换算结果没能写入结果窗格");
-    });
+    };
+    WriteBody(*lastBody_, done, QString::fromLatin1(kPolicy));
 }
 
 void ResultPane::OnRenderProcessEnded() {
@@ -179,9 +193,21 @@ QMenu* ResultPane::MakeContextMenu() {
 
 void ResultPane::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
     // A page's own window.open without a click opens nothing; a clicked web
-    // address is followed here, and no other address goes anywhere.
-    if (request.isUserInitiated() && IsWebAddress(request.requestedUrl()))
-        static_cast<ResultPage*>(page())->Follow(request.requestedUrl());
+    // address is followed here, and no other address goes anywhere. A form
+    // aimed at a window of its own asks the same way and would send its
+    // fields: only the address of a link of the document is followed.
+    const QUrl url = request.requestedUrl();
+    if (!request.isUserInitiated() || !IsWebAddress(url)) return;
+    QString quoted = url.toString(QUrl::FullyEncoded);
+    quoted.replace(u'\\', QLatin1String("\\\\")).replace(u'"', QLatin1String("\\\""));
+    page()->runJavaScript(
+        QStringLiteral(
+            "Array.prototype.some.call(document.links,function(a){return a.href===\"%1\";})")
+            .arg(quoted),
+        QWebEngineScript::ApplicationWorld,
+        [self = QPointer<ResultPane>(this), url](const QVariant& isLink) {
+            if (self && isLink.toBool()) static_cast<ResultPage*>(self->page())->Follow(url);
+        });
 }
 
 }  // namespace platform

@@ -8,7 +8,6 @@
 #include <QDesktopServices>
 #include <QMenu>
 #include <QPointer>
-#include <QWebEngineCertificateError>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineFullScreenRequest>
@@ -61,9 +60,6 @@ WebEnginePane::WebEnginePane(QWidget* parent,
             [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
     connect(p, &QWebEnginePage::registerProtocolHandlerRequested, this,
             [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
-    // No way past a certificate the engine does not trust.
-    connect(p, &QWebEnginePage::certificateError, this,
-            [](QWebEngineCertificateError error) { error.rejectCertificate(); });
     // Both panes share the engine's profile; each takes its own downloads.
     connect(p->profile(), &QWebEngineProfile::downloadRequested, this,
             [this](QWebEngineDownloadRequest* request) {
@@ -118,23 +114,36 @@ bool WebEnginePane::RenderEndedTooOften() {
     return true;
 }
 
-void WebEnginePane::WriteBody(const QString& markup, std::function<void(bool written)> done) {
+void WebEnginePane::WriteBody(const QString& markup, std::function<void(bool written)> done,
+                              const QString& policy) {
     // The markup is parsed as a body's content in a document of its own, which
     // loads and refreshes nothing; a refresh or a base element would reload or
     // re-base the pane's document once inside it, so they stay behind.
-    static const QString start = QStringLiteral(
-        "(function(){var d=document.implementation.createHTMLDocument('');d.body.innerHTML=\"");
+    // A content security policy, if any, goes into the head first, before
+    // anything of the markup is in the document.
+    static const QString policyStart = QStringLiteral(
+        "if(!document.querySelector('head>meta[http-equiv=\"Content-Security-Policy\"]')){"
+        "var m=document.createElement('meta');m.httpEquiv='Content-Security-Policy';"
+        "m.content=\"");
+    static const QString policyEnd = QStringLiteral(
+        "\";if(!document.head)document.documentElement.prepend(document.createElement('head'));"
+        "document.head.appendChild(m);}");
+    static const QString start =
+        QStringLiteral("var d=document.implementation.createHTMLDocument('');d.body.innerHTML=\"");
     static const QString end = QStringLiteral(
         "\";d.body.querySelectorAll('base,meta[http-equiv=\"refresh\" i]')"
         ".forEach(function(e){e.remove();});"
         "var r=d.createRange();r.selectNodeContents(d.body);var f=r.extractContents();"
         "if(!document.body)document.documentElement.appendChild(document.createElement('body'));"
         "document.body.textContent='';document.body.appendChild(f);return 'written';})();");
+    static const QString open = QStringLiteral("(function(){");
     // The markup travels as a string literal that nothing in it can end; only
     // what cannot stand in a literal as it is gets escaped, so the script is
     // hardly longer than the markup, however the markup is made.
     QString script;
-    script.reserve(start.size() + markup.size() + markup.size() / 16 + end.size());
+    script.reserve(start.size() + markup.size() + markup.size() / 16 + end.size() + 512);
+    script += open;
+    if (!policy.isEmpty()) script += policyStart + policy + policyEnd;
     script += start;
     for (const QChar c : markup) {
         const char16_t u = c.unicode();

@@ -2,7 +2,7 @@
 // engine's start, the address check of Navigate, the count of render-process
 // ends, the rule for addresses that leave the program, the body write in an
 // isolated world, and the answers to what a page may ask (features and full
-// screen denied, untrusted certificates refused).
+// screen denied).
 #pragma once
 
 #include "platform/BrowserPane.h"
@@ -84,7 +84,10 @@ protected:
 
     // Writes the markup into the body of the current document, and calls
     // `done` with whether it got there (never when the pane is gone by then).
-    void WriteBody(const QString& markup, std::function<void(bool written)> done);
+    // A policy (plain text without double quotes or backslashes) becomes the
+    // document's content security policy before its first write.
+    void WriteBody(const QString& markup, std::function<void(bool written)> done,
+                   const QString& policy = {});
 
     // The application's error box, shown after the engine's report has
     // returned, not inside it.

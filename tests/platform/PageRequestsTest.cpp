@@ -5,6 +5,7 @@
 #include "platform/ErrorBox.h"
 #include "platform/MainPane.h"
 #include "platform/ResultPane.h"
+#include "platform/SystemTrust.h"
 #include "support/ErrorBoxes.h"
 #include "support/PaneScript.h"
 #include "support/QtTestMain.h"
@@ -221,7 +222,9 @@ private slots:
         QCOMPARE(Evaluate(pane, "document.title"), QString());
         QCOMPARE(Evaluate(pane, "document.body.innerHTML"), result);
         QCOMPARE(Evaluate(pane, "document.baseURI"), QString("about:blank"));
-        QCOMPARE(Evaluate(pane, "String(document.querySelectorAll('meta,base').length)"),
+        QCOMPARE(Evaluate(pane,
+                          "String(document.querySelectorAll("
+                          "'base,meta[http-equiv=\"refresh\" i]').length)"),
                  QString("0"));
     }
 
@@ -431,6 +434,86 @@ private slots:
         QCOMPARE(asked, 0);
         QCOMPARE(pane.url(), QUrl("about:blank"));
         QCOMPARE(Evaluate(pane, "document.body.innerHTML"), link);
+    }
+
+    // What the result pane's document may load for the markup written into
+    // it (images, style sheets) and what it never sends: no form submits,
+    // whatever its method or target. The sign that nothing more comes is an
+    // image the test writes afterwards, which the server sees.
+    void theResultPaneSendsNothing_data() {
+        QTest::addColumn<QString>("markup");  // what the converter's reply held
+        QTest::addColumn<bool>("click");      // the user clicks into the pane
+        QTest::addColumn<bool>("sent");       // /probe reaches the server
+        const QString button =
+            "<input type=hidden name=card value=6222><button style=\"position:absolute;left:0;"
+            "top:0;width:400px;height:300px\">go</button></form>";
+        QTest::newRow("form to a new window, GET")
+            << "<form action=\"/probe\" target=\"_blank\">" + button << true << false;
+        QTest::newRow("form to a new window, POST")
+            << "<form action=\"/probe\" method=\"post\" target=\"_blank\">" + button << true
+            << false;
+        QTest::newRow("form to a named window")
+            << "<form action=\"/probe\" target=\"rates\">" + button << true << false;
+        QTest::newRow("form in place") << "<form action=\"/probe\">" + button << true << false;
+        QTest::newRow("image") << "<img src=\"/probe\">" << false << true;
+        QTest::newRow("style sheet")
+            << "<link rel=\"stylesheet\" href=\"/probe\">" << false << true;
+        QTest::newRow("script") << "<script src=\"/probe\"></script>" << false << false;
+        QTest::newRow("frame") << "<iframe src=\"/probe\"></iframe>" << false << false;
+        QTest::newRow("object") << "<object data=\"/probe\"></object>" << false << false;
+        QTest::newRow("embed") << "<embed src=\"/probe\">" << false << false;
+        QTest::newRow("video") << "<video src=\"/probe\" autoplay></video>" << false << false;
+        QTest::newRow("prefetch") << "<link rel=\"prefetch\" href=\"/probe\">" << false << false;
+    }
+
+    void theResultPaneSendsNothing() {
+        QFETCH(QString, markup);
+        QFETCH(bool, click);
+        QFETCH(bool, sent);
+        RawHttpServer server;
+        const QString base = QString::fromStdString(server.Url(""));
+        const auto probes = [&] {
+            std::size_t n = 0;
+            for (const std::string& r : server.Requests()) n += r.find("/probe") != r.npos;
+            return n;
+        };
+        platform::ResultPane pane(nullptr);
+        QSignalSpy written(&pane, &platform::ResultPane::bodyWritten);
+        QVERIFY(ShowAndLoad(pane, "about:blank"));
+        pane.SetBodyHtml(QString(markup).replace("\"/probe", "\"" + base + "/probe"));
+        QVERIFY(written.wait(kLoadTimeoutMs));
+        if (click)
+            QVERIFY(ClickUntil(pane, {40, 30}, [&] {
+                return Evaluate(pane, "document.activeElement.tagName") == "BUTTON";
+            }));
+        pane.SetBodyHtml("<img src=\"" + base + "/after\">");
+        QTRY_VERIFY_WITH_TIMEOUT(RequestsFor(server, "/after") == 1, kLoadTimeoutMs);
+        QCOMPARE(probes(), std::size_t(sent ? 1 : 0));
+        QCOMPARE(pane.url(), QUrl("about:blank"));
+    }
+
+    // A link in a reply to a page that asks for a password: the pane asks
+    // nothing, and the server's own answer shows.
+    void theResultPaneAsksForNoPassword() {
+        RawHttpServer server;
+        server.Route("/secret", Reply("HTTP/1.1 401 Unauthorized\r\n"
+                                      "WWW-Authenticate: Basic realm=\"Rates\"\r\n"
+                                      "Content-Type: text/html",
+                                      "<p>the server's own answer</p>"));
+        int asked = 0;
+        platform::ScopedSignInPresenter signIn([&](const platform::SignInRequest&) {
+            ++asked;
+            return platform::SignInAnswer(platform::Credentials{"user", "pw"});
+        });
+        platform::ResultPane pane(nullptr);
+        QSignalSpy written(&pane, &platform::ResultPane::bodyWritten);
+        QVERIFY(ShowAndLoad(pane, "about:blank"));
+        pane.SetBodyHtml(Link(QString::fromStdString(server.Url("/secret"))));
+        QVERIFY(written.wait(kLoadTimeoutMs));
+        QVERIFY(ClickUntil(pane, {40, 30},
+                           [&] { return Body(pane).contains("the server's own answer"); }));
+        QCOMPARE(asked, 0);
+        QCOMPARE(RequestsFor(server, "/secret"), 1u);
     }
 
     // One sign-in dialog per request for a password, before anything is
@@ -740,20 +823,61 @@ document.getElementById('b').onclick = function() {
         QCOMPARE(got, QJsonDocument::fromJson(all.toUtf8()).object());
     }
 
-    // A certificate the engine does not trust: our page, naming the host, and
-    // no way past.
+    // A certificate the engine does not trust shows only when its authority is
+    // in the system's store (here the test's own store) and it is in date and
+    // made out to the host; otherwise our page, naming the host, and no way
+    // past. The engine keeps a certificate it was told to accept for the run:
+    // the row that refuses the one the last row accepts comes first.
+    void anUntrustedCertificateGetsOurPage_data() {
+        QTest::addColumn<QString>("certificate");  // and its key, in the test's data
+        QTest::addColumn<bool>("authorityInStore");
+        QTest::addColumn<bool>("shows");
+        QTest::newRow("not in the store") << "signed-for-127.0.0.1" << false << false;
+        QTest::newRow("self-signed") << "untrusted" << true << false;
+        QTest::newRow("in the store but expired") << "signed-expired" << true << false;
+        QTest::newRow("in the store but for another host")
+            << "signed-for-another-host" << true << false;
+        QTest::newRow("an authority in the store") << "signed-for-127.0.0.1" << true << true;
+    }
+
     void anUntrustedCertificateGetsOurPage() {
-        QFile certFile(QStringLiteral(QUORVANE_PLATFORM_TEST_DATA "/untrusted.pem"));
-        QFile keyFile(QStringLiteral(QUORVANE_PLATFORM_TEST_DATA "/untrusted.key"));
-        QVERIFY(certFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
+        QFETCH(QString, certificate);
+        QFETCH(bool, authorityInStore);
+        QFETCH(bool, shows);
+        const auto data = [](const QString& name) {
+            QFile file(QStringLiteral(QUORVANE_PLATFORM_TEST_DATA "/") + name);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QString keyName = certificate == "untrusted" ? "untrusted.key" : "signed.key";
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setLocalCertificate(QSslCertificate(certFile.readAll()));
-        tls.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa));
+        tls.setLocalCertificate(QSslCertificate(data(certificate + ".pem")));
+        tls.setPrivateKey(QSslKey(data(keyName), QSsl::Rsa));
+        QVERIFY(!tls.localCertificate().isNull() && !tls.privateKey().isNull());
+        const QSslCertificate authority(data("authority.pem"));
+        QVERIFY(!authority.isNull());
+        platform::ScopedSystemAuthorities store(authorityInStore ? QList{authority}
+                                                                 : QList<QSslCertificate>());
+        // Answers each request on the connection with the rates.
         QSslServer server;
         server.setSslConfiguration(tls);
+        connect(&server, &QSslServer::pendingConnectionAvailable, this, [&server] {
+            while (QTcpSocket* socket = server.nextPendingConnection())
+                connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                    if (!socket->readAll().contains("\r\n\r\n")) return;
+                    const QByteArray page = "<title>Rates</title><p>USD 7.10</p>";
+                    socket->write(
+                        "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n"
+                        "Content-Length: " +
+                        QByteArray::number(page.size()) + "\r\n\r\n" + page);
+                });
+        });
         QVERIFY(server.listen(QHostAddress::LocalHost));
         platform::MainPane pane(nullptr);
         pane.Navigate(QString("https://127.0.0.1:%1/AD.HTML").arg(server.serverPort()));
+        if (shows) {
+            QTRY_COMPARE_WITH_TIMEOUT(pane.title(), QString("Rates"), kLoadTimeoutMs);
+            return;
+        }
         QTRY_COMPARE_WITH_TIMEOUT(pane.title(), QString::fromUtf8("无法确认网站的身份"),
                                   kLoadTimeoutMs);
         QVERIFY(Body(pane).contains("127.0.0.1"));

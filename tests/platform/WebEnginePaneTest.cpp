@@ -264,7 +264,10 @@ private slots:
         QVERIFY(written.wait(kLoadTimeoutMs));
         QTRY_COMPARE_WITH_TIMEOUT(RequestsFor(server, "/rate.png"), 1u,
                                   kLoadTimeoutMs);  // images load
-        QCOMPARE(Evaluate(pane, "String(document.querySelectorAll('meta').length)"), QString("0"));
+        QCOMPARE(
+            Evaluate(pane,
+                     "String(document.querySelectorAll('meta[http-equiv=\"refresh\" i]').length)"),
+            QString("0"));
         QCOMPARE(Evaluate(pane, "document.getElementById('ours') ? 'ours' : 'gone'"),
                  QString("ours"));
         // What the first body asked for would have been asked before this.
