@@ -4,7 +4,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/conversion_bench [runs]
 #include "ConverterWindow.h"
-#include "platform/Application.h"
+#include "platform/shell/Application.h"
 #include "support/TestData.h"
 
 #include <QApplication>

@@ -4,10 +4,10 @@
 
 #include "Startup.h"
 #include "Unit1.h"
-#include "platform/CurlHttpClient.h"
-#include "platform/DeferredPane.h"
-#include "platform/PaneFactory.h"
-#include "platform/ResultPane.h"
+#include "platform/browser/DeferredPane.h"
+#include "platform/browser/PaneFactory.h"
+#include "platform/browser/ResultPane.h"
+#include "platform/http/CurlHttpClient.h"
 #include "support/RawHttpServer.h"
 
 #include <QTest>

@@ -14,7 +14,7 @@
 //   (as root, add QTWEBENGINE_DISABLE_SANDBOX=1)
 #include "ConverterWindow.h"
 #include "forex/ResultPage.h"
-#include "platform/Application.h"
+#include "platform/shell/Application.h"
 #include "support/TestData.h"
 
 #include <QApplication>

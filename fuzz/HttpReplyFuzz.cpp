@@ -1,6 +1,6 @@
 // The HTTP client reading any reply from a loopback server: a body or an
 // HttpError, never a crash, a hang or anything else.
-#include "platform/CurlHttpClient.h"
+#include "platform/http/CurlHttpClient.h"
 #include "support/RawHttpServer.h"
 
 #include <cstdint>

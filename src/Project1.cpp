@@ -3,10 +3,10 @@
 #include "Startup.h"
 #include "Unit1.h"
 #include "forex/Settings.h"
-#include "platform/Application.h"
-#include "platform/CurlHttpClient.h"
-#include "platform/PaneFactory.h"
-#include "platform/QtTranslations.h"
+#include "platform/browser/PaneFactory.h"
+#include "platform/http/CurlHttpClient.h"
+#include "platform/shell/Application.h"
+#include "platform/shell/QtTranslations.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -7,7 +7,7 @@
 #include "Unit4.h"
 #include "forex/HttpClient.h"
 #include "forex/Settings.h"
-#include "platform/BrowserPane.h"
+#include "platform/browser/BrowserPane.h"
 
 #include <QPointer>
 

@@ -7,8 +7,8 @@
 #include "forex/HttpClient.h"
 #include "forex/QuickSearch.h"
 #include "forex/Quotation.h"
-#include "platform/ErrorBox.h"
-#include "platform/WaitWhile.h"
+#include "platform/shell/ErrorBox.h"
+#include "platform/shell/WaitWhile.h"
 
 #include <QCloseEvent>
 #include <QDate>
@@ -132,7 +132,7 @@ Tformmain::~Tformmain() {
 }
 
 QString Tformmain::CaptionFor(const forex::Settings& settings) {
-    return QString::fromUtf8("Valquora1.0(MirelkoQQ：") +
+    return QStringLiteral("Valquora1.0(MirelkoQQ：") +
            QString::fromStdString(settings.MakerContactNumber) + ")" +
            QString::fromStdString(settings.MakerWebHost);
 }
@@ -183,7 +183,7 @@ void Tformmain::CreateControls(const platform::PaneFactory& makePane) {
     WebBrowser2 = makePane(platform::PaneRole::Result, Panel2);
     WebBrowser2->Widget()->setGeometry(8, 288, 681, 201);
 
-    GroupBox1 = new QGroupBox(QString::fromUtf8("快速转换通道"), Panel2);
+    GroupBox1 = new QGroupBox(QStringLiteral("快速转换通道"), Panel2);
     GroupBox1->setGeometry(480, 104, 209, 177);
     FillBackground(GroupBox1, ui::kMoneyGreen);
     // Stacked top to bottom as 2, 4, 3, 5.

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "forex/Settings.h"
-#include "platform/BrowserPane.h"
+#include "platform/browser/BrowserPane.h"
 
 #include <QPointer>
 #include <QWidget>

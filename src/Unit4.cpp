@@ -1,7 +1,7 @@
 #include "Unit4.h"
 
 #include "UiStyle.h"
-#include "platform/ErrorBox.h"
+#include "platform/shell/ErrorBox.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -27,7 +27,7 @@ ScopedCalculatorState::~ScopedCalculatorState() { theState = std::move(saved_); 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent, ui::kFixedWindowFlags | Qt::WindowStaysOnTopHint) {
     setObjectName("Form1");
-    setWindowTitle(QString::fromUtf8("简易计算器"));
+    setWindowTitle(QStringLiteral("简易计算器"));
     setAttribute(Qt::WA_QuitOnClose, false);
     setFixedSize(kClientWidth, kClientHeight);
     move(kDesignLeft, kDesignTop);
@@ -57,7 +57,7 @@ void TForm1::CreateControls() {
     Edit1 = new QLineEdit(this);
     Edit1->setGeometry(6, 8, 403, 37);
     Edit1->setReadOnly(true);
-    Edit1->setAccessibleName(QString::fromUtf8("计算结果"));
+    Edit1->setAccessibleName(QStringLiteral("计算结果"));
     Edit1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Edit1->setFont(ui::SongFont(29));
     Edit1->setLayoutDirection(Qt::LeftToRight);
@@ -131,7 +131,7 @@ void TForm1::CreateControls() {
 
 void TForm1::ShowErrorBox(const std::string& message) {
     platform::ShowMessageBox(
-        {this, QString::fromUtf8("错误！"), QString::fromStdString(message), QMessageBox::NoIcon});
+        {this, QStringLiteral("错误！"), QString::fromStdString(message), QMessageBox::NoIcon});
 }
 
 // A click on the window's own surface, between the keys, shows the value again.

@@ -24,6 +24,30 @@ TEST_P(QuotationAddress, WritesTheDateTwiceWithoutLeadingZeros) {
               "http://bank.example/search/whpj/search.jsp?" + c.query);
 }
 
+TEST_P(QuotationAddress, ReadsBackTheDateItWrote) {
+    const DateCase& c = GetParam();
+    EXPECT_EQ(forex::QuotationDateOf(
+                  forex::BuildQuotationAddress("bank.example", c.year, c.month, c.day)),
+              (forex::QuotationDate{c.year, c.month, c.day}));
+}
+
+TEST(QuotationDateOf, IsNothingForOtherAddresses) {
+    for (const char* address : {
+             "http://bank.example/AD.HTML?erectDate=2009-5-8",
+             "http://bank.example/search/whpj/search.jsp?nothing=2009-5-8",
+             "http://bank.example/search/whpj/search.jsp?xerectDate=2009-5-8",
+             "http://bank.example/search/whpj/search.jsp?erectDate=2009-13-8",
+             "http://bank.example/search/whpj/search.jsp?erectDate=2009-5-8x",
+             "http://bank.example/search/whpj/search.jsp?erectDate=-5-8",
+             "http://bank.example/search/whpj/search.jsp?erectDate=2009-5",
+             "http://bank.example/search/whpj/search.jsp?#erectDate=2009-5-8",
+         })
+        EXPECT_EQ(forex::QuotationDateOf(address), std::nullopt) << address;
+    EXPECT_EQ(
+        forex::QuotationDateOf("http://h/search/whpj/search.jsp?pjname=0&erectDate=2024-2-29"),
+        (forex::QuotationDate{2024, 2, 29}));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Dates, QuotationAddress,
     testing::Values(

@@ -2,7 +2,7 @@
 // have shown, instead of showing it.
 #pragma once
 
-#include "platform/ErrorBox.h"
+#include "platform/shell/ErrorBox.h"
 
 #include <QStringList>
 

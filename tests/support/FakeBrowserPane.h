@@ -2,9 +2,8 @@
 // refuse a navigation the way a real pane refuses a bad address.
 #pragma once
 
-#include "platform/BrowserPane.h"
-#include "platform/DeferredPane.h"
-#include "platform/WebEnginePane.h"
+#include "platform/browser/BrowserPane.h"
+#include "platform/browser/PaneFactory.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -31,8 +30,8 @@ public:
 
 // A factory that makes fakes and remembers them; refusals can be set up for
 // the panes before the window that creates them runs FormCreate. With
-// `deferResult` and `deferMain`, the panes are made the way the program makes
-// them: the result pane when first shown, the main pane once first painted.
+// `deferResult` and `deferMain`, the panes are made by the program's own
+// rules: the result pane when first shown, the main pane once first painted.
 struct FakePaneFactory {
     FakeBrowserPane* main = nullptr;
     FakeBrowserPane* result = nullptr;
@@ -44,26 +43,19 @@ struct FakePaneFactory {
 
     platform::PaneFactory Factory() {
         return [this](platform::PaneRole role, QWidget* parent) -> platform::BrowserPane* {
-            const auto check = [](const QString& address) {
-                platform::WebEnginePane::CheckedAddress(address);
-            };
-            if (role == platform::PaneRole::Main) {
-                const auto make = [this](QWidget* p) {
-                    ++mainsMade;
-                    main = new FakeBrowserPane(p);
-                    main->refuseNavigation = refuseMainNavigation;
-                    return main;
-                };
-                if (!deferMain) return make(parent);
-                return new platform::DeferredPane(parent, make, check,
-                                                  platform::DeferredPane::MakeWhen::Painted);
-            }
-            const auto make = [this](QWidget* p) {
-                ++resultsMade;
-                return result = new FakeBrowserPane(p);
-            };
-            if (!deferResult) return make(parent);
-            return new platform::DeferredPane(parent, make, check);
+            const platform::PaneMakers fakes{[this](QWidget* p) {
+                                                 ++mainsMade;
+                                                 main = new FakeBrowserPane(p);
+                                                 main->refuseNavigation = refuseMainNavigation;
+                                                 return main;
+                                             },
+                                             [this](QWidget* p) {
+                                                 ++resultsMade;
+                                                 return result = new FakeBrowserPane(p);
+                                             }};
+            const bool isMain = role == platform::PaneRole::Main;
+            if (isMain ? deferMain : deferResult) return platform::MakePaneOf(role, parent, fakes);
+            return (isMain ? fakes.main : fakes.result)(parent);
         };
     }
 };

@@ -1,7 +1,7 @@
 #include "support/PaneScript.h"
 
-#include "platform/MainPane.h"
-#include "platform/WebEnginePane.h"
+#include "platform/browser/MainPane.h"
+#include "platform/browser/WebEnginePane.h"
 
 #include <QDesktopServices>
 #include <QSignalSpy>
@@ -21,7 +21,7 @@ QString Evaluate(platform::WebEnginePane& pane, const QString& expression) {
     const auto value = std::make_shared<std::optional<QString>>();
     pane.page()->runJavaScript(expression, QWebEngineScript::ApplicationWorld,
                                [value](const QVariant& v) { *value = v.toString(); });
-    if (!QTest::qWaitFor([&] { return value->has_value(); }, 30000)) return "<timeout>";
+    if (!QTest::qWaitFor([&] { return value->has_value(); }, kLoadTimeoutMs)) return "<timeout>";
     return **value;
 }
 
@@ -29,15 +29,23 @@ bool KillRenderProcess(platform::WebEnginePane& pane) {
     QSignalSpy ended(pane.page(), &QWebEnginePage::renderProcessTerminated);
     const qint64 pid = pane.page()->renderProcessPid();
     if (pid <= 0 || ::kill(pid_t(pid), SIGKILL) != 0) return false;
-    return ended.wait(30000);
+    return ended.wait(kLoadTimeoutMs);
+}
+
+bool Show(platform::WebEnginePane& pane) {
+    pane.resize(400, 300);
+    pane.show();
+    return QTest::qWaitForWindowExposed(&pane);
+}
+
+bool Load(platform::WebEnginePane& pane, const QString& address) {
+    QSignalSpy loads(&pane, &QWebEngineView::loadFinished);
+    pane.Navigate(address);
+    return loads.count() > 0 || loads.wait(kLoadTimeoutMs);
 }
 
 bool ShowAndLoad(platform::WebEnginePane& pane, const QString& address) {
-    pane.resize(400, 300);
-    pane.show();
-    QSignalSpy loads(&pane, &QWebEngineView::loadFinished);
-    pane.Navigate(address);
-    return QTest::qWaitForWindowExposed(&pane) && (loads.count() > 0 || loads.wait(30000));
+    return Show(pane) && Load(pane, address);
 }
 
 bool ClickUntil(platform::WebEnginePane& pane, QPoint at, const std::function<bool()>& shows) {

@@ -19,16 +19,23 @@ class MainPane;
 class WebEnginePane;
 }  // namespace platform
 
-// The expression's value as text, or "<timeout>" when none came in 30 s.
+// How long a test waits for a sign from the engine: a load's end, a value.
+inline constexpr int kLoadTimeoutMs = 30000;
+
+// The expression's value as text, or "<timeout>" when none came in time.
 QString Evaluate(platform::WebEnginePane& pane, const QString& expression);
 
 // Ends the pane's render process the way the out-of-memory killer does, and
 // waits until the pane has heard of it; false when there was none or the
-// pane heard nothing in 30 s.
+// pane heard nothing in time.
 bool KillRenderProcess(platform::WebEnginePane& pane);
 
-// Shows the pane at 400 by 300, loads the address and waits for the load's
-// end; false when the pane was not shown or nothing ended in 30 s.
+// Shows the pane at 400 by 300; false when it did not reach the screen.
+bool Show(platform::WebEnginePane& pane);
+// Loads the address and waits for the load's end; false when nothing ended
+// in time.
+bool Load(platform::WebEnginePane& pane, const QString& address);
+// Both, in that order.
 bool ShowAndLoad(platform::WebEnginePane& pane, const QString& address);
 
 // Clicks until the click shows: a page just loaded may not take input yet.

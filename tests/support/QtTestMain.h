@@ -2,7 +2,7 @@
 // the application is made as the program makes it, drawing included.
 #pragma once
 
-#include "platform/Application.h"
+#include "platform/shell/Application.h"
 
 #include <QApplication>
 #include <QTest>

@@ -3,7 +3,7 @@
 #include "Startup.h"
 #include "Unit1.h"
 #include "Unit4.h"
-#include "platform/ErrorBox.h"
+#include "platform/shell/ErrorBox.h"
 #include "support/FakeRun.h"
 #include "support/QtTestMain.h"
 

@@ -3,13 +3,13 @@
 #include "Startup.h"
 #include "Unit1.h"
 #include "forex/ResultPage.h"
-#include "platform/CurlHttpClient.h"
-#include "platform/DeferredPane.h"
-#include "platform/ErrorBox.h"
-#include "platform/MainPane.h"
-#include "platform/PaneFactory.h"
-#include "platform/ResultPane.h"
-#include "platform/WaitWhile.h"
+#include "platform/browser/DeferredPane.h"
+#include "platform/browser/MainPane.h"
+#include "platform/browser/PaneFactory.h"
+#include "platform/browser/ResultPane.h"
+#include "platform/http/CurlHttpClient.h"
+#include "platform/shell/ErrorBox.h"
+#include "platform/shell/WaitWhile.h"
 #include "support/ErrorBoxes.h"
 #include "support/FailingCodePage.h"
 #include "support/FakeRun.h"
@@ -337,7 +337,7 @@ private slots:
             2);
         QTest::mouseClick(w.Button4, Qt::LeftButton);  // returns once the wait has ended
         QVERIFY(noticeShown);
-        QTRY_COMPARE_WITH_TIMEOUT(converter.ClosedWhileSilent(), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(converter.ClosedWhileSilent(), 1, kLoadTimeoutMs);
         QVERIFY(!w.Converting());
         QVERIFY(!w.pnlWait->isVisible());
         QVERIFY(!QApplication::overrideCursor());
@@ -420,8 +420,9 @@ private slots:
         QTest::mouseClick(w.Button1, Qt::LeftButton);
         QCOMPARE(seenDuringTheWait, QStringList{"100"});  // nothing reached the window meanwhile
 
-        QTRY_COMPARE_WITH_TIMEOUT(converter.Requests().size(), std::size_t(3), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(!w.Converting() && view.panes.result->bodies.size() == 3, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(converter.Requests().size(), std::size_t(3), kLoadTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Converting() && view.panes.result->bodies.size() == 3,
+                                 kLoadTimeoutMs);
         const auto requests = converter.Requests();
         QCOMPARE(
             RequestLine(requests[0]),
@@ -476,20 +477,20 @@ private slots:
         QCOMPARE(result->accessibleName(),
                  QString::fromUtf8("换算结果"));  // named as its place was
         QTRY_COMPARE_WITH_TIMEOUT(result->url(), QUrl("about:blank"),
-                                  30000);  // the start-up navigation
+                                  kLoadTimeoutMs);  // the start-up navigation
 
         // What the engine makes of the expected fragment, as a reference.
         platform::ResultPane reference(nullptr);
         QSignalSpy referenceWritten(&reference, &platform::ResultPane::bodyWritten);
         reference.Navigate("about:blank");
         reference.SetBodyHtml(Fragment());
-        QVERIFY(referenceWritten.wait(30000));
+        QVERIFY(referenceWritten.wait(kLoadTimeoutMs));
         const QString expected = Evaluate(reference, "document.body.innerHTML");
         QVERIFY(expected.contains(QString::fromUtf8("Mirelko专用货币换算器")));
 
         QSignalSpy written(result, &platform::ResultPane::bodyWritten);
         QTest::mouseClick(w.Button2, Qt::LeftButton);
-        QVERIFY(written.wait(30000));
+        QVERIFY(written.wait(kLoadTimeoutMs));
         QCOMPARE(Evaluate(*result, "document.body.innerHTML"), expected);
 
         // A failing request leaves the live body as it was: the next good
@@ -498,7 +499,7 @@ private slots:
         QCOMPARE(boxes.shown, QStringList{"HTTP/1.1 500 Oops."});
         QCOMPARE(Evaluate(*result, "document.body.innerHTML"), expected);
         QTest::mouseClick(w.Button2, Qt::LeftButton);
-        QVERIFY(written.wait(30000));
+        QVERIFY(written.wait(kLoadTimeoutMs));
         QCOMPARE(written.count(), 2);
         QCOMPARE(Evaluate(*result, "document.body.innerHTML"), expected);
 
@@ -506,7 +507,7 @@ private slots:
         // then wait. (The main pane is made once its place is first painted.)
         w.Panel2->hide();
         auto* main = static_cast<platform::DeferredPane*>(w.WebBrowser1);
-        QTRY_VERIFY_WITH_TIMEOUT(main->Pane(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(main->Pane(), kLoadTimeoutMs);
         auto* mainPane = dynamic_cast<platform::MainPane*>(main->Pane());
         QVERIFY(mainPane && !mainPane->Covered());
         w.SpeedButton3Click();
@@ -535,13 +536,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QSignalSpy written(result, &platform::ResultPane::bodyWritten);
         QTest::mouseClick(w.Button2, Qt::LeftButton);
-        QVERIFY(written.wait(30000));
+        QVERIFY(written.wait(kLoadTimeoutMs));
 
         QVERIFY(KillRenderProcess(*result));
         QTest::mouseClick(w.Button4, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(
             Evaluate(*result, "document.body ? document.body.innerText : ''").contains("123.456"),
-            30000);
+            kLoadTimeoutMs);
         QVERIFY(Evaluate(*result, "document.body.innerText")
                     .contains(QString::fromUtf8("Mirelko专用货币换算器")));
         QVERIFY(boxes.shown.isEmpty());

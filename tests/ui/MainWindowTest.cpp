@@ -3,7 +3,7 @@
 #include "Unit1.h"
 #include "Unit4.h"
 #include "forex/CurrencyCatalogue.h"
-#include "platform/ErrorBox.h"
+#include "platform/shell/ErrorBox.h"
 #include "support/ErrorBoxes.h"
 #include "support/FakeRun.h"
 #include "support/QtTestMain.h"

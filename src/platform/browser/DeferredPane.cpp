@@ -1,0 +1,63 @@
+#include "platform/browser/DeferredPane.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QTimer>
+
+namespace platform {
+
+DeferredPane::DeferredPane(QWidget* parent, Maker make, std::function<void(const QString&)> check,
+                           MakeWhen when)
+    : QWidget(parent), make_(std::move(make)), check_(std::move(check)), when_(when) {
+    setFocusPolicy(Qt::StrongFocus);  // its place in the tab order, handed on to the pane
+}
+
+void DeferredPane::Navigate(const QString& address) {
+    if (pane_) return pane_->Navigate(address);
+    check_(address);
+    navigations_ << address;
+}
+
+void DeferredPane::SetBodyHtml(const QString& markup) {
+    if (pane_) return pane_->SetBodyHtml(markup);
+    body_ = markup;  // only the last write would show anyway
+}
+
+void DeferredPane::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!pane_ && when_ == MakeWhen::Shown) MakePane();
+}
+
+void DeferredPane::paintEvent(QPaintEvent* event) {
+    // White, as an empty page is, so the pane's arrival changes nothing.
+    QPainter(this).fillRect(event->rect(), Qt::white);
+    if (pane_ || when_ != MakeWhen::Painted || makePosted_) return;
+    // After this painting has reached the screen.
+    makePosted_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (!pane_) MakePane();
+    });
+}
+
+void DeferredPane::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (pane_) pane_->Widget()->setGeometry(rect());
+}
+
+void DeferredPane::MakePane() {
+    pane_ = make_(this);
+    QWidget* widget = pane_->Widget();
+    widget->setGeometry(rect());
+    // A screen reader names the pane as it named its place.
+    widget->setAccessibleName(accessibleName());
+    // The pane takes this place in the tab order.
+    QWidget::setTabOrder(this, widget);
+    setFocusProxy(widget);
+    widget->show();
+    // What was asked before, in the order it was asked.
+    for (const QString& address : std::exchange(navigations_, {})) pane_->Navigate(address);
+    if (body_) pane_->SetBodyHtml(*std::exchange(body_, std::nullopt));
+}
+
+}  // namespace platform

@@ -1,0 +1,87 @@
+// The main pane's page: what a page of the web may ask, and the answers.
+// Navigation stays on the web and in the pane; an address for another program
+// is offered to the desktop only for the user's own top-frame navigation (a
+// click, a form sent by a click), and the engine never opens one by itself.
+// Every box a page raises (alert, confirm, prompt, leave-page, sign-in, save,
+// print) follows one rule: none while the pane is covered, one at a time; a
+// run of a page's own boxes can be stopped. A certificate is let through
+// only when the engine refuses it for its unknown authority alone and the
+// system's store vouches for it; every other refusal stands.
+#pragma once
+
+#include "platform/browser/Dialogs.h"
+#include "platform/browser/WebPage.h"
+
+#include <QElapsedTimer>
+
+class QAuthenticator;
+class QWebEngineCertificateError;
+
+namespace platform {
+
+class WebEnginePane;
+
+// Whether a page may raise a box now: the pane can be seen and no other box
+// of the page is open. A Showing marks a box open for its life. A page's own
+// save and print boxes come once per user action: after one, a page asks in
+// vain until the user clicks or types in the pane, or a new page loads (the
+// engine holds a page's further downloads while a box is open and hands them
+// over when it closes).
+class PageBoxes {
+public:
+    explicit PageBoxes(const WebEnginePane* pane) : pane_(pane) {}
+    bool MayShow() const;
+    bool MayShowUnprompted() const { return MayShow() && !unpromptedShown_; }
+    void NoteUnprompted() { unpromptedShown_ = true; }
+    void UserActed() { unpromptedShown_ = false; }
+
+    class Showing {
+    public:
+        explicit Showing(PageBoxes& boxes) : boxes_(boxes) { boxes_.open_ = true; }
+        ~Showing() { boxes_.open_ = false; }
+        Showing(const Showing&) = delete;
+        Showing& operator=(const Showing&) = delete;
+
+    private:
+        PageBoxes& boxes_;
+    };
+
+private:
+    const WebEnginePane* pane_;
+    bool open_ = false;
+    bool unpromptedShown_ = false;  // since the user last acted in the pane
+};
+
+class MainPage final : public WebPage {
+public:
+    explicit MainPage(WebEnginePane* pane);
+
+    PageBoxes& Boxes() { return boxes_; }
+    // The window the page's boxes belong to.
+    QWidget* Owner() const;
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    void javaScriptAlert(const QUrl& origin, const QString& text) override;
+    bool javaScriptConfirm(const QUrl& origin, const QString& text) override;
+    bool javaScriptPrompt(const QUrl& origin, const QString& text, const QString& value,
+                          QString* result) override;
+
+private:
+    void OnLoadingChanged(const QWebEngineLoadingInfo& info) override;
+    void OnCertificateError(QWebEngineCertificateError error) override;
+    void OnAuthenticationRequired(const QUrl& url, QAuthenticator* authenticator) override;
+    void OnProxyAuthenticationRequired(const QUrl& url, QAuthenticator* authenticator,
+                                       const QString& proxyHost) override;
+    void SignIn(const QString& host, QAuthenticator* authenticator, bool proxy);
+    PageDialogAnswer Ask(PageDialogRequest::Kind kind, const QUrl& origin, const QString& text,
+                         const QString& value = {});
+
+    WebEnginePane* pane_;
+    PageBoxes boxes_;
+    bool webLoadInFlight_ = false;  // the top frame is loading a web address
+    QElapsedTimer lastDialog_;      // since the page's last box closed
+    bool dialogsStopped_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,162 @@
+#include "platform/browser/PageTools.h"
+
+#include "forex/Quotation.h"
+#include "platform/browser/Dialogs.h"
+#include "platform/browser/FindBar.h"
+#include "platform/browser/MainPage.h"
+#include "platform/browser/WebEnginePane.h"
+#include "platform/shell/ErrorBox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QMdiSubWindow>
+#include <QPrinter>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <utility>
+
+namespace platform {
+
+PageTools::PageTools(WebEnginePane* pane, FindBar* findBar)
+    : QObject(pane), pane_(pane), findBar_(findBar) {
+    struct Made {
+        Tool tool;
+        QString text;
+        QList<QKeySequence> keys;
+        std::function<void()> act;
+    };
+    const Made made[] = {
+        {Tool::Find, QStringLiteral("查找…"), {QKeySequence::Find}, [this] { findBar_->Open(); }},
+        {Tool::FindNext,
+         QStringLiteral("查找下一个"),
+         {QKeySequence::FindNext},
+         [this] { findBar_->Step(false); }},
+        {Tool::FindPrevious,
+         QStringLiteral("查找上一个"),
+         {QKeySequence::FindPrevious},
+         [this] { findBar_->Step(true); }},
+        {Tool::ZoomIn,
+         QStringLiteral("放大"),
+         {QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+         [this] { Zoom(1); }},
+        {Tool::ZoomOut, QStringLiteral("缩小"), {QKeySequence::ZoomOut}, [this] { Zoom(-1); }},
+        {Tool::ZoomReset,
+         QStringLiteral("实际大小"),
+         {QKeySequence(Qt::CTRL | Qt::Key_0)},
+         [this] { Zoom(0); }},
+        {Tool::Print, QStringLiteral("打印…"), {QKeySequence::Print}, [this] { Print(); }},
+        {Tool::SaveAsPdf, QStringLiteral("另存为 PDF…"), {}, [this] { SaveAsPdf(); }},
+    };
+    for (const Made& m : made) {
+        auto* action = new QAction(m.text, this);
+        action->setShortcuts(m.keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        pane->addAction(action);
+        actions_[std::size_t(m.tool)] = action;
+        connect(action, &QAction::triggered, this, [this, act = m.act] {
+            if (Act()) act();
+        });
+    }
+
+    // The engine would take each new site's own zoom.
+    connect(pane->page(), &QWebEnginePage::urlChanged, this,
+            [this] { pane_->setZoomFactor(ZoomFactor()); });
+    connect(pane, &QWebEngineView::loadFinished, this, &PageTools::Loaded);
+    connect(pane, &QWebEngineView::printFinished, this, [this](bool printed) {
+        // The engine is done with the printer.
+        printer_.reset();
+        if (!printed) TellUser(QStringLiteral("网页没能打印"));
+    });
+    connect(pane, &QWebEngineView::pdfPrintingFinished, this, [](const QString& path, bool saved) {
+        if (!saved)
+            TellUser(
+                QStringLiteral("网页没能保存为 PDF 文件“%1”").arg(QDir::toNativeSeparators(path)));
+    });
+    connect(pane->page(), &QWebEnginePage::printRequested, this, &PageTools::PrintForPage);
+}
+
+PageTools::~PageTools() = default;
+
+bool PageTools::Act() const {
+    if (pane_->Covered()) return false;
+    for (const QWidget* w = QApplication::focusWidget(); w && w != pane_->window();
+         w = w->parentWidget()) {
+        if (w == pane_) return true;
+        if (qobject_cast<const QMdiSubWindow*>(w)) return false;
+    }
+    return true;
+}
+
+void PageTools::Zoom(int direction) {
+    const int last = int(std::size(kZoomSteps)) - 1;
+    zoomStep_ = direction == 0 ? kZoomHundred : std::clamp(zoomStep_ + direction, 0, last);
+    pane_->setZoomFactor(ZoomFactor());
+}
+
+void PageTools::PrintForPage() {
+    PageBoxes& boxes = static_cast<MainPage*>(pane_->page())->Boxes();
+    if (!boxes.MayShowUnprompted()) return;
+    boxes.NoteUnprompted();
+    Print();
+}
+
+void PageTools::Print() {
+    // One print at a time: the printer stays until the engine has finished
+    // with it, and no dialog asks meanwhile.
+    PageBoxes& boxes = static_cast<MainPage*>(pane_->page())->Boxes();
+    if (printer_ || !boxes.MayShow()) return;
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    bool chosen;
+    {
+        const PageBoxes::Showing showing(boxes);
+        chosen = AskToPrint({pane_->window(), printer_.get()});
+    }
+    if (!chosen) {
+        printer_.reset();
+        return;
+    }
+    if (pane_->page()->isLoading())
+        printWhenLoaded_ = true;
+    else
+        pane_->print(printer_.get());
+}
+
+void PageTools::SaveAsPdf() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const SaveFileAnswer chosen =
+        AskWhereToSave({pane_->window(), QStringLiteral("另存为 PDF"),
+                        QDir(documents).filePath(PdfName()), QStringLiteral("PDF 文件 (*.pdf)")});
+    if (!chosen) return;
+    if (pane_->page()->isLoading())
+        pdfWhenLoaded_ = *chosen;
+    else
+        pane_->printToPdf(*chosen);
+}
+
+QString PageTools::PdfName() const {
+    if (const auto picked = forex::QuotationDateOf(pane_->url().toString().toStdString())) {
+        const QDate date(int(picked->year), int(picked->month), int(picked->day));
+        if (date.isValid())
+            return QStringLiteral("外汇牌价 %1.pdf").arg(date.toString(Qt::ISODate));
+    }
+    QString name = pane_->title().trimmed();
+    if (name.isEmpty() || name.startsWith(QLatin1String("http"))) name = pane_->url().host();
+    if (name.isEmpty()) name = QStringLiteral("网页");
+    // Characters a file name cannot hold on some systems.
+    for (QChar& c : name)
+        if (QStringLiteral("/\\:*?\"<>|").contains(c) || c.unicode() < 0x20) c = u'_';
+    return QStringLiteral("%1 %2.pdf")
+        .arg(name.left(80), QDate::currentDate().toString(Qt::ISODate));
+}
+
+void PageTools::Loaded() {
+    if (std::exchange(printWhenLoaded_, false)) pane_->print(printer_.get());
+    if (!pdfWhenLoaded_.isEmpty()) pane_->printToPdf(std::exchange(pdfWhenLoaded_, QString()));
+}
+
+}  // namespace platform

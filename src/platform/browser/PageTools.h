@@ -1,0 +1,63 @@
+// The main pane's tools as one set of actions, each used by its keys and by
+// the menu: find (Ctrl+F, F3 both ways), zoom from 50 % to 200 % (Ctrl with
+// +, - or 0, and the wheel), print (Ctrl+P) and save as PDF. None acts while
+// the pane is covered or the keys are typed in a window inside the main
+// window (the calculator). The zoom is kept for the run, across pages; a print
+// or a PDF asked for while the page loads waits for its end.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <memory>
+
+class QAction;
+class QPrinter;
+
+namespace platform {
+
+class FindBar;
+class WebEnginePane;
+
+class PageTools final : public QObject {
+public:
+    enum class Tool { Find, FindNext, FindPrevious, ZoomIn, ZoomOut, ZoomReset, Print, SaveAsPdf };
+
+    // Adds the actions to the pane, whose window's keys then reach them.
+    PageTools(WebEnginePane* pane, FindBar* findBar);
+    ~PageTools() override;
+
+    QAction* Action(Tool tool) const { return actions_[std::size_t(tool)]; }
+
+    // The zoom steps, 50 % to 200 %.
+    static constexpr double kZoomSteps[] = {0.5, 0.67, 0.75, 0.8,  0.9, 1.0,
+                                            1.1, 1.25, 1.5,  1.75, 2.0};
+    static constexpr int kZoomHundred = 5;  // the step of 100 %
+    double ZoomFactor() const { return kZoomSteps[zoomStep_]; }
+
+    // Whether the tools act now: the pane is not covered, and the focus is
+    // not inside a window within the pane's window.
+    bool Act() const;
+    // The page's own window.print(): asks as Ctrl+P does, once per user action.
+    void PrintForPage();
+    // The name proposed for the PDF: the quotation page's date, or the
+    // page's title and today's date.
+    QString PdfName() const;
+
+private:
+    void Zoom(int direction);  // one step up or down, or back to 100 % for 0
+    void Print();
+    void SaveAsPdf();
+    void Loaded();
+
+    WebEnginePane* pane_;
+    FindBar* findBar_;
+    std::array<QAction*, 8> actions_{};
+    int zoomStep_ = kZoomHundred;
+    std::unique_ptr<QPrinter> printer_;  // a print under way, or waiting for the load
+    bool printWhenLoaded_ = false;
+    QString pdfWhenLoaded_;
+};
+
+}  // namespace platform

@@ -1,0 +1,153 @@
+#include "platform/browser/ResultPane.h"
+
+#include "platform/browser/Download.h"
+#include "platform/browser/ResultPage.h"
+#include "platform/shell/ErrorBox.h"
+
+#include <QMenu>
+#include <QPointer>
+#include <QWebEngineContextMenuRequest>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineSettings>
+
+namespace platform {
+namespace {
+
+constexpr char kBlank[] = "about:blank";
+
+// What the pane's own document may load for the markup written into it:
+// images, style sheets and fonts from the web, nothing else; no form
+// submits, whatever its target, and no base element takes effect.
+constexpr char kPolicy[] =
+    "default-src 'none'; img-src http: https: data:; style-src http: https: 'unsafe-inline'; "
+    "font-src http: https: data:; form-action 'none'; base-uri 'none'";
+
+}  // namespace
+
+ResultPane::ResultPane(QWidget* parent)
+    : WebEnginePane(parent, [](WebEnginePane* pane) { return new ResultPage(pane); }) {
+    QWebEngineSettings* s = settings();
+    s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    s->setAttribute(QWebEngineSettings::AutoLoadImages, true);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    // Addresses for other programs go nowhere.
+    s->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+    // It downloads nothing: the profile's one watch cancels what it asks.
+    WatchDownloads(page()->profile());
+}
+
+void ResultPane::Navigate(const QString& address) {
+    WebEnginePane::Navigate(address);
+    documentReady_ = false;
+}
+
+void ResultPane::SetBodyHtml(const QString& markup) {
+    lastBody_ = markup;
+    bodyHeld_ = true;  // only the last write would show anyway
+    if (gaveUp_) {
+        // The render process ended too often; this write tries again.
+        gaveUp_ = false;
+        ForgetRenderEnds();
+        LoadBlankDocument();
+    } else if (documentReady_) {
+        DocumentReady();
+    }
+}
+
+bool ResultPane::ShowsOwnDocument() const {
+    const QUrl shown = url();
+    return shown.isEmpty() || shown == QUrl(QString::fromLatin1(kBlank)) ||
+           shown == QUrl(Requested());
+}
+
+void ResultPane::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+        documentReady_ = false;
+        return;
+    }
+    // Succeeded, failed (an error document still has a body), stopped. A
+    // load of its own document (a reload, history) shows the last body again.
+    if (lastBody_ && ShowsOwnDocument()) bodyHeld_ = true;
+    DocumentReady();
+}
+
+void ResultPane::DocumentReady() {
+    documentReady_ = true;
+    if (!bodyHeld_) return;
+    // A result never goes into a page a followed link brought.
+    if (ShowsOwnDocument())
+        WriteLastBody();
+    else
+        LoadBlankDocument();
+}
+
+void ResultPane::LoadBlankDocument() {
+    documentReady_ = false;
+    load(QUrl(QString::fromLatin1(kBlank)));
+}
+
+void ResultPane::WriteLastBody() {
+    bodyHeld_ = false;
+    const auto done = [this](bool written) {
+        if (written) {
+            emit bodyWritten();
+            return;
+        }
+        // A render process that ended takes its scripts with it and the
+        // fresh document gets the body again; anything else is told.
+        if (page()->renderProcessPid() > 0 && documentReady_)
+            TellUser(QStringLiteral("换算结果没能写入结果窗格"));
+    };
+    WriteBody(*lastBody_, done, QString::fromLatin1(kPolicy));
+}
+
+void ResultPane::OnRenderProcessEnded() {
+    documentReady_ = false;
+    if (RenderEndedTooOften()) {
+        // No loop of new documents: the pane waits for the next write, and
+        // the user hears why it stays empty.
+        gaveUp_ = true;
+        bodyHeld_ = false;
+        TellUser(QStringLiteral("结果窗格的显示进程一再意外结束，换算结果无法显示"));
+        return;
+    }
+    // A fresh document holds the last body again.
+    bodyHeld_ = lastBody_.has_value();
+    LoadBlankDocument();
+}
+
+QMenu* ResultPane::MakeContextMenu() {
+    auto* menu = new QMenu(this);
+    menu->addAction(pageAction(QWebEnginePage::Copy));
+    menu->addAction(pageAction(QWebEnginePage::SelectAll));
+    if (const QWebEngineContextMenuRequest* request = lastContextMenuRequest();
+        request && request->linkUrl().isValid())
+        menu->addAction(pageAction(QWebEnginePage::CopyLinkToClipboard));
+    return menu;
+}
+
+void ResultPane::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
+    // A page's own window.open without a click opens nothing; a clicked web
+    // address is followed here, and no other address goes anywhere. A form
+    // aimed at a window of its own asks the same way and would send its
+    // fields: only the address of a link of the document is followed.
+    const QUrl url = request.requestedUrl();
+    if (!request.isUserInitiated() || !IsWebAddress(url)) return;
+    QString quoted = url.toString(QUrl::FullyEncoded);
+    quoted.replace(u'\\', QLatin1String("\\\\")).replace(u'"', QLatin1String("\\\""));
+    page()->runJavaScript(
+        QStringLiteral(
+            "Array.prototype.some.call(document.links,function(a){return a.href===\"%1\";})")
+            .arg(quoted),
+        QWebEngineScript::ApplicationWorld,
+        [self = QPointer<ResultPane>(this), url](const QVariant& isLink) {
+            if (self && isLink.toBool()) static_cast<ResultPage*>(self->page())->Follow(url);
+        });
+}
+
+}  // namespace platform

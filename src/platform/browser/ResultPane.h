@@ -1,0 +1,54 @@
+// The result pane: a document whose body the converter writes. It runs no
+// page scripts; for the markup it loads images, style sheets and fonts from
+// the web and nothing else (no frames, objects, media or prefetches), under a
+// content security policy it sets on its own document before the first
+// write. It sends nothing anywhere: no form submits, whatever its method or
+// target, and no password is asked for. It follows only the user's clicks on
+// web links (inside itself) and hands nothing to the desktop. It always shows
+// the last body in a document of its own: a write waits for a document that
+// is loading, and the body is written again after any load of its own empty
+// document or an end of the render process. It downloads nothing, and its
+// menu only copies.
+#pragma once
+
+#include "platform/browser/WebEnginePane.h"
+
+#include <optional>
+
+namespace platform {
+
+class ResultPane final : public WebEnginePane {
+    Q_OBJECT
+public:
+    explicit ResultPane(QWidget* parent);
+
+    // Its job: the body of the document, written, held or written again.
+    void SetBodyHtml(const QString& markup) override;
+    // A navigation makes the next write wait for the new document.
+    void Navigate(const QString& address) override;
+
+    // Copy, select all, and over a link copy its address.
+    QMenu* MakeContextMenu() override;
+
+signals:
+    // A body write has reached the live document.
+    void bodyWritten();
+
+private:
+    void OnLoadingChanged(const QWebEngineLoadingInfo& info) override;
+    void OnRenderProcessEnded() override;
+    void OnNewWindowRequested(QWebEngineNewWindowRequest& request) override;
+    // Whether the document shown is one of the program's own, not a page a
+    // followed link brought.
+    bool ShowsOwnDocument() const;
+    void DocumentReady();
+    void LoadBlankDocument();
+    void WriteLastBody();
+
+    bool documentReady_ = false;
+    std::optional<QString> lastBody_;  // the body the document should hold
+    bool bodyHeld_ = false;            // lastBody_ waits for a document
+    bool gaveUp_ = false;              // the render process ended too often: wait for a write
+};
+
+}  // namespace platform

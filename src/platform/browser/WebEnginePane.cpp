@@ -1,0 +1,172 @@
+#include "platform/browser/WebEnginePane.h"
+
+#include "platform/shell/Application.h"
+#include "platform/shell/ErrorBox.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QPointer>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineSettings>
+
+#include <stdexcept>
+
+namespace platform {
+namespace {
+
+// The address as the question names it: in full, unless it is very long.
+QString NamedAddress(const QUrl& url) {
+    constexpr qsizetype kLongest = 300;
+    const QString address = url.toString();
+    return address.size() <= kLongest ? address : address.left(kLongest) + QStringLiteral("…");
+}
+
+}  // namespace
+
+WebEnginePane::WebEnginePane(QWidget* parent,
+                             const std::function<QWebEnginePage*(WebEnginePane*)>& makePage)
+    : QWebEngineView(parent) {
+    StartWebEngine();
+    setPage(makePage(this));
+    // Our own page replaces Chromium's English one in the main pane, and the
+    // result pane has a body to write into even when a load failed.
+    settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    QWebEnginePage* p = page();
+    connect(p, &QWebEnginePage::loadingChanged, this,
+            [this](const QWebEngineLoadingInfo& info) { OnLoadingChanged(info); });
+    connect(p, &QWebEnginePage::renderProcessTerminated, this, [this] { OnRenderProcessEnded(); });
+    connect(p, &QWebEnginePage::newWindowRequested, this,
+            [this](QWebEngineNewWindowRequest& request) { OnNewWindowRequested(request); });
+}
+
+WebEnginePane::~WebEnginePane() {
+    // The page goes after this part of the pane; nothing it still reports
+    // (a render process ending at shutdown) may reach the pane.
+    page()->disconnect(this);
+}
+
+QUrl WebEnginePane::CheckedAddress(const QString& address) {
+    QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty())
+        throw std::runtime_error("Cannot navigate to " + address.toStdString());
+    return url;
+}
+
+void WebEnginePane::Navigate(const QString& address) {
+    load(CheckedAddress(address));
+    requested_ = address;
+}
+
+void WebEnginePane::SetBodyHtml(const QString& markup) {
+    WriteBody(markup, [](bool written) {
+        if (!written) TellUser(QStringLiteral("网页窗格没能写入"));
+    });
+}
+
+bool WebEnginePane::Covered() const {
+    // The engine draws into a child that covers the whole view: its region
+    // is the one siblings of the view and of its parents can cover.
+    const QWidget* drawn = focusProxy() ? focusProxy() : this;
+    return !drawn->isVisible() || drawn->visibleRegion().isEmpty();
+}
+
+void WebEnginePane::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = MakeContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+bool WebEnginePane::RenderEndedTooOften() {
+    using namespace std::chrono_literals;
+    const auto now = std::chrono::steady_clock::now();
+    while (!renderEnds_.empty() && now - renderEnds_.front() > 1min) renderEnds_.pop_front();
+    renderEnds_.push_back(now);
+    if (renderEnds_.size() < std::size_t(kRenderEndsPerMinute)) return false;
+    renderEnds_.clear();
+    return true;
+}
+
+void WebEnginePane::WriteBody(const QString& markup, std::function<void(bool written)> done,
+                              const QString& policy) {
+    // The markup is parsed as a body's content in a document of its own, which
+    // loads and refreshes nothing; a refresh or a base element would reload or
+    // re-base the pane's document once inside it, so they stay behind.
+    // A content security policy, if any, goes into the head first, before
+    // anything of the markup is in the document.
+    static const QString policyStart = QStringLiteral(
+        "if(!document.querySelector('head>meta[http-equiv=\"Content-Security-Policy\"]')){"
+        "var m=document.createElement('meta');m.httpEquiv='Content-Security-Policy';"
+        "m.content=\"");
+    static const QString policyEnd = QStringLiteral(
+        "\";if(!document.head)document.documentElement.prepend(document.createElement('head'));"
+        "document.head.appendChild(m);}");
+    static const QString start =
+        QStringLiteral("var d=document.implementation.createHTMLDocument('');d.body.innerHTML=\"");
+    static const QString end = QStringLiteral(
+        "\";d.body.querySelectorAll('base,meta[http-equiv=\"refresh\" i]')"
+        ".forEach(function(e){e.remove();});"
+        "var r=d.createRange();r.selectNodeContents(d.body);var f=r.extractContents();"
+        "if(!document.body)document.documentElement.appendChild(document.createElement('body'));"
+        "document.body.textContent='';document.body.appendChild(f);return 'written';})();");
+    static const QString open = QStringLiteral("(function(){");
+    // The markup travels as a string literal that nothing in it can end; only
+    // what cannot stand in a literal as it is gets escaped, so the script is
+    // hardly longer than the markup, however the markup is made.
+    QString script;
+    script.reserve(start.size() + markup.size() + markup.size() / 16 + end.size() + 512);
+    script += open;
+    if (!policy.isEmpty()) script += policyStart + policy + policyEnd;
+    script += start;
+    for (const QChar c : markup) {
+        const char16_t u = c.unicode();
+        if (u == u'"' || u == u'\\') {
+            script += u'\\';
+            script += c;
+        } else if (u == u'\n' || u == u'\r' || u == 0x2028 || u == 0x2029 || u == 0) {
+            script += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+        } else {
+            script += c;
+        }
+    }
+    script += end;
+    // The engine's answer can come after the pane is gone.
+    page()->runJavaScript(
+        script, QWebEngineScript::ApplicationWorld,
+        [self = QPointer<WebEnginePane>(this), done = std::move(done)](const QVariant& result) {
+            if (self) done(result.toString() == QLatin1String("written"));
+        });
+}
+
+bool WebEnginePane::IsWebAddress(const QUrl& url) {
+    return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+}
+
+bool WebEnginePane::StaysInPane(const QUrl& url) {
+    const QString scheme = url.scheme();
+    return scheme == QLatin1String("about") || scheme == QLatin1String("data") ||
+           scheme == QLatin1String("blob");
+}
+
+void WebEnginePane::OfferToDesktop(const QUrl& url) {
+    if (url.scheme() == QLatin1String("file") || url.scheme() == QLatin1String("javascript"))
+        return;
+    const QPointer<QWidget> owner = window();
+    QMetaObject::invokeMethod(
+        qApp,
+        [url, owner] {
+            const QString question =
+                QStringLiteral("要用系统中的其他程序打开以下地址吗？\n\n%1").arg(NamedAddress(url));
+            if (ShowMessageBox({owner, QString::fromUtf8(kApplicationTitle), question,
+                                QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+                                QMessageBox::No}) == QMessageBox::Yes)
+                QDesktopServices::openUrl(url);
+        },
+        Qt::QueuedConnection);
+}
+
+}  // namespace platform

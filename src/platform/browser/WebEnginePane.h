@@ -1,0 +1,93 @@
+// What the program's two browser panes share over a QWebEngineView: the web
+// engine's start, the address check of Navigate, the count of render-process
+// ends, the rule for addresses that leave the program, the body write in an
+// isolated world. What a page may ask is answered by the pane's page.
+#pragma once
+
+#include "platform/browser/BrowserPane.h"
+
+#include <QUrl>
+#include <QWebEngineView>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+
+class QMenu;
+class QWebEngineLoadingInfo;
+class QWebEngineNewWindowRequest;
+class QWebEnginePage;
+
+namespace platform {
+
+class WebEnginePane : public QWebEngineView, public BrowserPane {
+    Q_OBJECT
+public:
+    ~WebEnginePane() override;
+
+    QWidget* Widget() override { return this; }
+    void Navigate(const QString& address) override;
+    // Writes into the body of the document as it is now (a pane that holds
+    // writes for a document still loading says so).
+    void SetBodyHtml(const QString& markup) override;
+
+    // The address as the pane would load it; throws std::runtime_error for
+    // one it refuses.
+    static QUrl CheckedAddress(const QString& address);
+
+    // How often the render process may end within a minute before the pane
+    // stops making new documents for it.
+    static constexpr int kRenderEndsPerMinute = 3;
+
+    // The rule for addresses that leave the program. An address for a web
+    // browser; the desktop would hand any other scheme (file:, mailto:, a
+    // program's own) to something else.
+    static bool IsWebAddress(const QUrl& url);
+    // Addresses the engine shows inside the pane, without the network.
+    static bool StaysInPane(const QUrl& url);
+    // A clicked address for another program of the desktop (mail, an
+    // instant messenger): the user is asked first, after the engine's report
+    // has returned, and the address is opened only on yes. Files and scripts
+    // are never handed on.
+    void OfferToDesktop(const QUrl& url);
+
+    // Whether the user can see the pane: shown, and not covered by a sibling
+    // (the converter panel over the main pane).
+    bool Covered() const;
+
+    // The context menu for the point last right-clicked; the caller owns it.
+    virtual QMenu* MakeContextMenu() = 0;
+
+protected:
+    // Starts the web engine, then takes `page` (made by the pane's own kind)
+    // as the pane's page and applies what both panes set.
+    WebEnginePane(QWidget* parent, const std::function<QWebEnginePage*(WebEnginePane*)>& makePage);
+
+    virtual void OnLoadingChanged(const QWebEngineLoadingInfo& info) = 0;
+    virtual void OnRenderProcessEnded() = 0;
+    virtual void OnNewWindowRequested(QWebEngineNewWindowRequest& request) = 0;
+
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+    // Counts an end of the render process: true when it has ended too often
+    // within a minute, and the pane should wait for the user's next step
+    // rather than make another document; the count then starts afresh.
+    bool RenderEndedTooOften();
+    void ForgetRenderEnds() { renderEnds_.clear(); }
+
+    // The address last navigated to, as it was asked for.
+    const QString& Requested() const { return requested_; }
+
+    // Writes the markup into the body of the current document, and calls
+    // `done` with whether it got there (never when the pane is gone by then).
+    // A policy (plain text without double quotes or backslashes) becomes the
+    // document's content security policy before its first write.
+    void WriteBody(const QString& markup, std::function<void(bool written)> done,
+                   const QString& policy = {});
+
+private:
+    std::deque<std::chrono::steady_clock::time_point> renderEnds_;  // lately
+    QString requested_;
+};
+
+}  // namespace platform

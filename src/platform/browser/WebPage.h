@@ -1,0 +1,52 @@
+// What every page of the program's panes is asked, each by a handler of its
+// own. A page kind may answer its loads, a certificate the engine does not
+// trust and a sign-in its own way; by default the certificate is refused and
+// no password asked for. What every page answers alike: the features a page
+// may ask for (location, camera, notifications…), full screen, the file
+// system and protocol handlers are denied at once, so that its callbacks run
+// and nothing waits for an answer that never comes. What it writes to its
+// console stays off standard error, where a page could fill the log of the
+// desktop session: for debugging it goes to the logging category
+// "quorvane.page.console" (off unless QT_LOGGING_RULES turns on its debug
+// messages), a line a message, each cut short.
+#pragma once
+
+#include <QWebEnginePage>
+
+class QAuthenticator;
+class QWebEngineCertificateError;
+class QWebEngineFileSystemAccessRequest;
+class QWebEngineFullScreenRequest;
+class QWebEngineRegisterProtocolHandlerRequest;
+
+namespace platform {
+
+class WebPage : public QWebEnginePage {
+public:
+    explicit WebPage(QObject* parent);
+
+    // The longest part of a console message the category shows, in characters.
+    static constexpr qsizetype kConsoleMessageChars = 200;
+
+protected:
+    virtual void OnLoadingChanged(const QWebEngineLoadingInfo&) {}
+    // By default no way past a certificate the engine does not trust.
+    virtual void OnCertificateError(QWebEngineCertificateError error);
+    // By default no password: a null authenticator lets the engine show the
+    // server's own answer. A page kind that asks sets a name and password.
+    virtual void OnAuthenticationRequired(const QUrl& url, QAuthenticator* authenticator);
+    virtual void OnProxyAuthenticationRequired(const QUrl& url, QAuthenticator* authenticator,
+                                               const QString& proxyHost);
+
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                  int line, const QString& source) override;
+
+private:
+    void OnFeaturePermissionRequested(const QUrl& origin, Feature feature);
+    static void OnFullScreenRequested(QWebEngineFullScreenRequest request);
+    static void OnFileSystemAccessRequested(QWebEngineFileSystemAccessRequest request);
+    static void OnRegisterProtocolHandlerRequested(
+        QWebEngineRegisterProtocolHandlerRequest request);
+};
+
+}  // namespace platform

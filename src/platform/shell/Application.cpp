@@ -1,0 +1,91 @@
+#include "platform/shell/Application.h"
+
+#include <QLoggingCategory>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QWebEngineProfile>
+
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr char kQuickBackend[] = "QT_QUICK_BACKEND";
+constexpr char kXcbOpenGl[] = "QT_XCB_GL_INTEGRATION";
+constexpr char kDisableSandbox[] = "QTWEBENGINE_DISABLE_SANDBOX";
+
+// What Qt and the web engine say of the choices made here, once, at start:
+// harmless, but a user who starts the program from a terminal reads them as
+// errors. Each is silenced at its source and nothing else is; a user's own
+// QT_LOGGING_RULES still wins over the rules here.
+//   The web engine's report of its set-up, said as it starts.
+constexpr char kQuietWhileEngineStarts[] = "qt.webenginecontext.info=false";
+//   Lines in the default category, which no rule can single out: no OpenGL
+//   context on X11 (while the application object is made), the sandbox off
+//   (as the engine starts), and the engine drawing without OpenGL (when it
+//   first draws). These lines go; everything else goes on to the handler
+//   there was.
+constexpr const char* kHarmlessLines[] = {
+    "QXcbIntegration: Cannot create platform OpenGL context, neither GLX nor EGL are enabled",
+    "Sandboxing disabled by user.",
+    "No suitable graphics backend found",
+};
+QtMessageHandler previousHandler = nullptr;
+
+void DropHarmlessLines(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if ((type == QtWarningMsg || type == QtInfoMsg) && qstrcmp(context.category, "default") == 0) {
+        const QString line = message.trimmed();
+        for (const char* harmless : kHarmlessLines)
+            if (line == QLatin1String(harmless)) return;
+    }
+    previousHandler(type, context, message);
+}
+
+// Whether the web engine starts without its sandbox: Chromium refuses to
+// start it for root, and a user may turn it off with the variable.
+bool sandboxOff = false;
+
+}  // namespace
+
+std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
+    // The sandbox switch is set again only while the engine starts (see
+    // StartWebEngine); until then no program started from here sees it.
+    sandboxOff = geteuid() == 0 || qEnvironmentVariableIsSet(kDisableSandbox);
+    qunsetenv(kDisableSandbox);
+    if (!previousHandler) previousHandler = qInstallMessageHandler(DropHarmlessLines);
+    if (qEnvironmentVariableIsSet(kQuickBackend)) {
+        // The user's choice; WebEngine shares its OpenGL contexts with Qt's.
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        return std::make_unique<QApplication>(argc, argv);
+    }
+    // Software panes; WebEngine sees it and composites without the GPU.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // Qt would still open OpenGL for the engine's shared context, and on X11
+    // that loads the graphics driver. On Wayland the driver stays: without
+    // its EGL integration Qt 6.4 draws no window decorations. The X11 setting
+    // leaves the environment once read, so programs started from here do not
+    // inherit it; a user's own stays.
+    const bool ownXcbChoice = qEnvironmentVariableIsSet(kXcbOpenGl);
+    if (!ownXcbChoice) qputenv(kXcbOpenGl, "none");
+    auto app = std::make_unique<QApplication>(argc, argv);
+    if (!ownXcbChoice) qunsetenv(kXcbOpenGl);
+    return app;
+}
+
+void StartWebEngine() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    // The engine reads the switch once, as it starts, and hands it on to its
+    // own processes on their command lines; then it goes again, so that no
+    // program started from here (the desktop's browser for a link, one built
+    // on the same engine) runs without its sandbox.
+    QLoggingCategory::setFilterRules(QString::fromLatin1(kQuietWhileEngineStarts));
+    if (sandboxOff) qputenv(kDisableSandbox, "1");
+    QWebEngineProfile::defaultProfile();
+    qunsetenv(kDisableSandbox);
+    QLoggingCategory::setFilterRules({});
+}
+
+}  // namespace platform

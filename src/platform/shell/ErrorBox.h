@@ -1,0 +1,94 @@
+// The application's error box and the guard every window handler runs in.
+// Any exception that leaves a handler ends there: the message is shown in a
+// modal box titled with the application title, and the program goes on.
+#pragma once
+
+#include "platform/shell/Presenter.h"
+#include "platform/shell/WaitWhile.h"
+
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <new>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+class QWidget;
+
+namespace platform {
+
+// The text the box shows: the message, with "." appended when the message is
+// not empty and its last character sorts after "." (nothing follows ".", "!",
+// "-" or a blank).
+std::string ErrorBoxText(std::string message);
+
+// A modal box, with one OK button unless it asks a question. Its text is
+// shown as plain text, never as markup. Every box of the program goes through
+// ShowMessageBox, so tests can swap in a presenter and nothing blocks.
+struct MessageBoxRequest {
+    QWidget* owner;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::Critical;
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    QMessageBox::StandardButton defaultButton = QMessageBox::Ok;
+};
+// The real box.
+QMessageBox::StandardButton PresentForReal(const MessageBoxRequest& request);
+
+// Shows a box and returns the button the user closed it with: the default
+// button when it could not be shown.
+QMessageBox::StandardButton ShowMessageBox(const MessageBoxRequest& request);
+
+// Swaps the presenter of every box for the life of the object.
+class ScopedMessageBoxPresenter
+    : public ScopedPresenter<MessageBoxRequest, QMessageBox::StandardButton> {
+public:
+    using ScopedPresenter::ScopedPresenter;
+    // A presenter that only looks at each box: the box is closed with its
+    // default button.
+    template <class Look>
+    requires std::is_void_v<std::invoke_result_t<Look&, const MessageBoxRequest&>>
+    explicit ScopedMessageBoxPresenter(Look look)
+        : ScopedPresenter(Function([look](const MessageBoxRequest& r) mutable {
+              look(r);
+              return r.defaultButton;
+          })) {}
+};
+
+// Shows the application's error box for an error's message (UTF-8): what
+// the guard does with an exception that leaves a handler.
+void ShowApplicationError(const std::string& message);
+
+// Tells the user of a failure that no handler throws (a download, a print, a
+// pane that cannot show): the application's error box, shown once the event
+// under way has been handled, never inside a report of the web engine.
+void TellUser(const QString& message);
+
+// Runs a handler; an exception that leaves it goes to the error box, but for
+// a handler given up because the application is quitting.
+template <class Handler>
+void Guard(Handler&& handler) noexcept {
+    try {
+        std::forward<Handler>(handler)();
+    } catch (const Abandoned&) {
+    } catch (const std::bad_alloc&) {
+        ShowApplicationError("内存不足");
+    } catch (const std::exception& error) {
+        ShowApplicationError(error.what());
+    } catch (...) {
+        ShowApplicationError("Unknown error");
+    }
+}
+
+// Connects a signal to a window's handler, which then runs inside the guard.
+template <class Sender, class Signal, class Window>
+void ConnectGuarded(Sender* sender, Signal signal, Window* window, void (Window::*handler)()) {
+    QObject::connect(sender, signal, window,
+                     [window, handler] { Guard([&] { (window->*handler)(); }); });
+}
+
+}  // namespace platform

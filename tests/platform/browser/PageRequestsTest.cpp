@@ -1,0 +1,951 @@
+// What a page may ask of the real panes, against pages served from loopback:
+// addresses for other programs, the result kept through reloads, downloads,
+// sign-in, a page's boxes, feature requests, certificates and the menus.
+#include "platform/browser/Dialogs.h"
+#include "platform/browser/MainPane.h"
+#include "platform/browser/ResultPane.h"
+#include "platform/browser/SystemTrust.h"
+#include "platform/shell/ErrorBox.h"
+#include "support/ErrorBoxes.h"
+#include "support/PaneScript.h"
+#include "support/QtTestMain.h"
+#include "support/RawHttpServer.h"
+
+#include <QApplication>
+#include <QAuthenticator>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QMessageBox>
+#include <QNetworkProxy>
+#include <QSignalSpy>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslServer>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+// What tells that a page's way to another scheme was refused: the engine's
+// end of the load there, or a later frame of the page asked for.
+enum class RefusalSign { None, OtherSchemeLoadEnded, LaterFrameAsked };
+
+// What the result pane goes through after its first write.
+enum class ThenDo { Nothing, Reload, FollowAndGoBack, FollowAndWrite };
+
+// How a download is started, and how it ends.
+enum class StartBy { ClickingTheLink, SavingThePage };
+enum class Ends { Saved, Cancelled, BrokenOff };
+
+constexpr char kRatesPdf[] = "%PDF-1.4\n% the day's rates\n%%EOF\n";
+
+// How many boxes of one kind a stormy page asks for at once.
+constexpr int kStorm = 5;
+
+// The rows of a storm: how many boxes the user sees with the pane shown,
+// and none while it is covered.
+void StormRows(int shown) {
+    QTest::addColumn<bool>("covered");
+    QTest::addColumn<int>("boxes");
+    QTest::newRow("shown") << false << shown;
+    QTest::newRow("covered") << true << 0;
+}
+
+// A pane's own reading of its document.
+QString Body(platform::WebEnginePane& pane) {
+    return Evaluate(pane, "document.body ? document.body.innerText : ''");
+}
+
+std::size_t RequestsFor(const RawHttpServer& server, const std::string& target) {
+    std::size_t n = 0;
+    for (const std::string& r : server.Requests()) n += r.rfind("GET " + target + " ", 0) == 0;
+    return n;
+}
+
+// A whole reply with a body, the connection closed after it.
+RawHttpServer::Reply Reply(const std::string& statusAndHeaders, const std::string& body) {
+    return {
+        statusAndHeaders + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body,
+        true,
+        false,
+        {}};
+}
+
+// Answers the question about another program, and keeps what it asked.
+struct Questions {
+    QStringList asked;
+    QMessageBox::StandardButton answer = QMessageBox::No;
+    platform::ScopedMessageBoxPresenter presenter{
+        [this](const platform::MessageBoxRequest& r) -> QMessageBox::StandardButton {
+            if (r.icon != QMessageBox::Question) return r.defaultButton;
+            asked << r.text;
+            return answer;
+        }};
+};
+
+// The visible actions of the menu a right-click pops up, closed afterwards;
+// clicks again until one pops up, since a page just loaded may not take input
+// yet.
+QList<QAction*> RightClickMenu(platform::WebEnginePane& pane, QPoint at) {
+    QMenu* menu = nullptr;
+    const auto poppedUp = [&] {
+        return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr;
+    };
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        QTest::mouseClick(pane.focusProxy(), Qt::RightButton, {}, at);
+        if (QTest::qWaitFor(poppedUp, 5000)) break;
+    }
+    if (!menu) return {};
+    QList<QAction*> actions;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator() && a->isVisible()) actions << a;
+    menu->close();
+    return actions;
+}
+
+}  // namespace
+
+class PageRequestsTest : public QObject {
+    Q_OBJECT
+private slots:
+    // The main pane asks before handing an address to another program only
+    // when the user sent the top frame there; every other way is refused.
+    void otherSchemesFromTheMainPane_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("click");
+        QTest::addColumn<QString>("asked");  // empty: refused without a question
+        QTest::addColumn<int>("sign");       // what comes after a refusal
+        const QString button =
+            "<button "
+            "style=\"position:absolute;left:0;top:0;width:400px;height:300px\">send</button>";
+        const int asked = int(RefusalSign::None);
+        QTest::newRow("link") << Link("mailto:a@example.com") << true << "mailto:a@example.com"
+                              << asked;
+        QTest::newRow("form to mailto")
+            << "<form action=\"mailto:form@example.com\">" + button + "</form>" << true
+            << "mailto:form@example.com" << asked;
+        QTest::newRow("form to smb")
+            << "<form action=\"smb://127.0.0.1/share\">" + button + "</form>" << true
+            << "smb://127.0.0.1/share" << asked;
+        QTest::newRow("redirect to mailto")
+            << Link("/redirect") << true << "" << int(RefusalSign::OtherSchemeLoadEnded);
+        QTest::newRow("frame") << "<iframe src=\"mailto:f@example.com\"></iframe>"
+                                  "<iframe src=\"/after\"></iframe>"
+                               << false << "" << int(RefusalSign::LaterFrameAsked);
+        QTest::newRow("script without a gesture")
+            << "<p>page</p><script>location.href='mailto:s@example.com'</script>" << false << ""
+            << int(RefusalSign::OtherSchemeLoadEnded);
+    }
+
+    void otherSchemesFromTheMainPane() {
+        QFETCH(QString, page);
+        QFETCH(bool, click);
+        QFETCH(QString, asked);
+        QFETCH(int, sign);
+        Desktop desktop({"mailto", "smb"});
+        Questions questions;
+        RawHttpServer server;
+        server.Route("/page", RawHttpServer::Ok(page.toStdString()));
+        server.Route("/redirect",
+                     Reply("HTTP/1.1 302 Found\r\nLocation: mailto:r@example.com", ""));
+        platform::MainPane pane(nullptr);
+        LoadEnds loads(pane);
+        QVERIFY(ShowAndLoad(pane, QString::fromStdString(server.Url("/page"))));
+
+        if (!asked.isEmpty()) {
+            QVERIFY(ClickUntil(pane, {40, 30}, [&] { return questions.asked.size() == 1; }));
+            QVERIFY(questions.asked[0].contains(
+                QString::fromUtf8("要用系统中的其他程序打开以下地址吗？")));
+            QVERIFY(questions.asked[0].contains(asked));
+            QVERIFY(desktop.opened.isEmpty());  // answered no
+            questions.answer = QMessageBox::Yes;
+            QVERIFY(ClickUntil(pane, {40, 30}, [&] { return desktop.opened.size() == 1; }));
+            QVERIFY(desktop.opened[0].toString().startsWith(asked));
+            return;
+        }
+        // Each refusal has a sign that comes after it: the engine's end of the
+        // load to the other scheme, or the page's next frame.
+        if (click)
+            QVERIFY(
+                ClickUntil(pane, {40, 30}, [&] { return RequestsFor(server, "/redirect") > 0; }));
+        if (RefusalSign(sign) == RefusalSign::LaterFrameAsked)
+            QTRY_VERIFY_WITH_TIMEOUT(RequestsFor(server, "/after") > 0, kLoadTimeoutMs);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(loads.Ended("mailto"), kLoadTimeoutMs);
+        QVERIFY(questions.asked.isEmpty());
+        QVERIFY(desktop.opened.isEmpty());
+        QCOMPARE(pane.url(), QUrl(QString::fromStdString(server.Url("/page"))));
+    }
+
+    // The result pane shows the last result in an empty document of its own,
+    // whatever reloads it or whatever the user followed.
+    void resultStays_data() {
+        QTest::addColumn<QString>("written");  // "{foreign}" stands for a page of the web
+        QTest::addColumn<int>("then");
+        QTest::addColumn<QString>("shown");
+        const QString result = "<p>100 CNY</p>";
+        const QString link = Link("{foreign}");
+        QTest::newRow("menu reload") << result << int(ThenDo::Reload) << result;
+        QTest::newRow("refresh 0") << "<meta http-equiv=\"Refresh\" content=\"0\">" + result
+                                   << int(ThenDo::Nothing) << result;
+        QTest::newRow("refresh to about:blank")
+            << "<meta http-equiv=\"refresh\" content=\"0;url=about:blank\">" + result
+            << int(ThenDo::Nothing) << result;
+        QTest::newRow("base") << "<base href=\"http://127.0.0.1:9/\">" + result
+                              << int(ThenDo::Nothing) << result;
+        QTest::newRow("back after a followed link") << link << int(ThenDo::FollowAndGoBack) << link;
+        QTest::newRow("write after a followed link")
+            << link << int(ThenDo::FollowAndWrite) << "<p>200 CNY</p>";
+    }
+
+    void resultStays() {
+        QFETCH(QString, written);
+        QFETCH(int, then);
+        QFETCH(QString, shown);
+        RawHttpServer server;
+        server.Route("/foreign",
+                     RawHttpServer::Ok("<html><head><title>Foreign</title><base href=\"http://"
+                                       "127.0.0.1:9/\"></head><body><p>foreign</p></body></html>"));
+        const QString foreign = QString::fromStdString(server.Url("/foreign")).toHtmlEscaped();
+        written.replace("{foreign}", foreign);
+        shown.replace("{foreign}", foreign);
+        platform::ResultPane pane(nullptr);
+        QSignalSpy writes(&pane, &platform::ResultPane::bodyWritten);
+        QVERIFY(ShowAndLoad(pane, "about:blank"));
+        pane.SetBodyHtml(written);
+        QVERIFY(writes.wait(kLoadTimeoutMs));
+
+        switch (ThenDo(then)) {
+            case ThenDo::Nothing:
+                break;
+            case ThenDo::Reload:
+                pane.triggerPageAction(QWebEnginePage::Reload);
+                QVERIFY(writes.wait(kLoadTimeoutMs));
+                break;
+            case ThenDo::FollowAndGoBack:
+            case ThenDo::FollowAndWrite:
+                QVERIFY(ClickUntil(pane, {40, 30}, [&] { return Body(pane) == "foreign"; }));
+                if (ThenDo(then) == ThenDo::FollowAndGoBack)
+                    pane.triggerPageAction(QWebEnginePage::Back);
+                else
+                    pane.SetBodyHtml(shown);
+                QVERIFY(writes.wait(kLoadTimeoutMs));
+                break;
+        }
+        QCOMPARE(pane.url(), QUrl("about:blank"));
+        QCOMPARE(Evaluate(pane, "document.title"), QString());
+        QCOMPARE(Evaluate(pane, "document.body.innerHTML"), shown);
+        QCOMPARE(Evaluate(pane, "document.baseURI"), QString("about:blank"));
+        QCOMPARE(Evaluate(pane,
+                          "String(document.querySelectorAll("
+                          "'base,meta[http-equiv=\"refresh\" i]').length)"),
+                 QString("0"));
+    }
+
+    // Downloads from the main pane go where the user says, whole or not at
+    // all, under the server's name made plain.
+    void downloads_data() {
+        QTest::addColumn<QString>("link");            // the page's link
+        QTest::addColumn<QByteArray>("disposition");  // the server's, for /named
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QString>("proposed");  // the file name proposed
+        QTest::addColumn<int>("ends");
+        QTest::addColumn<QByteArray>("content");  // what the file saved holds
+        const int click = int(StartBy::ClickingTheLink);
+        const int saved = int(Ends::Saved);
+        const QByteArray csv = "USD,7.10\n";
+        QTest::newRow("pdf link") << "/rates.pdf" << QByteArray() << click << "rates.pdf" << saved
+                                  << QByteArray(kRatesPdf);
+        QTest::newRow("attachment")
+            << "/rates" << QByteArray() << click << "rates.csv" << saved << csv;
+        QTest::newRow("save page") << "" << QByteArray() << int(StartBy::SavingThePage)
+                                   << "Rates.mhtml" << saved << QByteArray("USD 7.10");
+        QTest::newRow("cancelled") << "/rates" << QByteArray() << click << "rates.csv"
+                                   << int(Ends::Cancelled) << QByteArray();
+        QTest::newRow("broken off") << "/broken" << QByteArray() << click << "broken.bin"
+                                    << int(Ends::BrokenOff) << QByteArray();
+        const auto named = [&](const char* row, const QByteArray& disposition,
+                               const QString& proposed) {
+            QTest::newRow(row) << "/named" << disposition << click << proposed << saved << csv;
+        };
+        named("../x", "attachment; filename*=UTF-8''..%2Fx", "x");
+        named("parent of a hidden file", "attachment; filename*=UTF-8''..%2F.bash_aliases",
+              "bash_aliases");
+        named("/abs", "attachment; filename=\"/abs\"", "abs");
+        named(".x", "attachment; filename=\".x\"", "x");
+        named("control and direction characters",
+              "attachment; filename*=UTF-8''a%07b%E2%80%AEtxt.exe", "abtxt.exe");
+        const QString longName = QString(78, QChar(0x6C47)) + "ab.txt";  // 240 bytes
+        named("240-byte name", "attachment; filename*=UTF-8''" + QUrl::toPercentEncoding(longName),
+              longName);
+        const QString tooLong = QString(90, QChar(0x6C47)) + ".txt";  // 274 bytes
+        named("274-byte name", "attachment; filename*=UTF-8''" + QUrl::toPercentEncoding(tooLong),
+              QString(83, QChar(0x6C47)) + ".txt");
+    }
+
+    void downloads() {
+        QFETCH(QString, link);
+        QFETCH(QByteArray, disposition);
+        QFETCH(int, start);
+        QFETCH(QString, proposed);
+        QFETCH(int, ends);
+        QFETCH(QByteArray, content);
+        RawHttpServer server;
+        server.Route("/page", RawHttpServer::Ok("<title>Rates</title><p>USD 7.10</p>" +
+                                                Link(link).toStdString()));
+        server.Route("/rates.pdf",
+                     Reply("HTTP/1.1 200 OK\r\nContent-Type: application/pdf", kRatesPdf));
+        server.Route("/rates", Reply("HTTP/1.1 200 OK\r\nContent-Type: text/csv\r\n"
+                                     "Content-Disposition: attachment; filename=\"rates.csv\"",
+                                     "USD,7.10\n"));
+        server.Route("/named", Reply("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n"
+                                     "Content-Disposition: " +
+                                         disposition.toStdString(),
+                                     "USD,7.10\n"));
+        server.Route("/broken", {"HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                                 "Content-Disposition: attachment; filename=\"broken.bin\"\r\n"
+                                 "Content-Length: 100000\r\n\r\nonly a little",
+                                 true,
+                                 false,
+                                 {}});
+        // The user takes the proposed name, in a folder of the test's.
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QVERIFY(QDir(home.path()).mkdir("folder"));
+        const QString folder = home.filePath("folder");
+        QStringList proposals;
+        platform::ScopedSaveFilePresenter where(
+            [&](const platform::SaveFileRequest& r) -> platform::SaveFileAnswer {
+                proposals << r.proposedPath;
+                if (Ends(ends) == Ends::Cancelled) return std::nullopt;
+                return QDir(folder).filePath(QFileInfo(r.proposedPath).fileName());
+            });
+        ErrorBoxes boxes;
+        platform::MainPane pane(nullptr);
+        QVERIFY(ShowAndLoad(pane, QString::fromStdString(server.Url("/page"))));
+
+        if (StartBy(start) == StartBy::SavingThePage)
+            pane.triggerPageAction(QWebEnginePage::SavePage);
+        else
+            QVERIFY(ClickUntil(pane, {40, 30}, [&] { return !proposals.isEmpty(); }));
+        QTRY_COMPARE_WITH_TIMEOUT(proposals.size(), 1, kLoadTimeoutMs);
+        const QString downloads =
+            QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+        QCOMPARE(proposals[0], QDir(downloads).filePath(proposed));
+
+        const auto filesIn = [](const QString& path) {
+            return QDir(path).entryList(QDir::Files | QDir::Hidden);
+        };
+        switch (Ends(ends)) {
+            case Ends::Cancelled:
+                QCOMPARE(filesIn(folder), QStringList());
+                return;
+            case Ends::BrokenOff:
+                QTRY_COMPARE_WITH_TIMEOUT(boxes.shown.size(), 1, kLoadTimeoutMs);
+                QVERIFY(boxes.shown[0].contains(proposed));
+                QCOMPARE(filesIn(folder), QStringList());
+                QCOMPARE(proposals.size(), 1);  // asked once, whatever the engine tried again
+                return;
+            case Ends::Saved:
+                break;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(filesIn(folder), QStringList{proposed}, kLoadTimeoutMs);
+        QCOMPARE(filesIn(home.path()), QStringList());  // nothing beside the folder
+        QFile file(QDir(folder).filePath(proposed));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains(content));
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+    // Two downloads of one name, both named before either ends: the first
+    // takes the name, the second the next free one; with the user's word a
+    // file of the name is replaced.
+    void aNameTakenAfterTheDialogIsNotReplaced_data() {
+        QTest::addColumn<bool>("thereBefore");  // a file of the name is there as the user chooses
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("taken after the dialog")
+            << false << QStringList{"rates (1).csv", "rates.csv"};
+        QTest::newRow("there before: replaced") << true << QStringList{"rates.csv"};
+    }
+
+    void aNameTakenAfterTheDialogIsNotReplaced() {
+        QFETCH(bool, thereBefore);
+        QFETCH(QStringList, files);
+        RawHttpServer server;
+        const auto rates = [](const std::string& body) {
+            RawHttpServer::Reply r = Reply(
+                "HTTP/1.1 200 OK\r\nContent-Type: text/csv\r\n"
+                "Content-Disposition: attachment; filename=rates.csv",
+                body);
+            // The headers and the first byte come at once, the rest when let go.
+            r.held = true;
+            r.sentBeforeHold = r.bytes.find("\r\n\r\n") + 5;
+            return r;
+        };
+        server.Route("/a", rates("A\n"));
+        server.Route("/b", rates("B\n"));
+        server.Route("/page", RawHttpServer::Ok(Link("/a", "", 0, 150).toStdString() +
+                                                Link("/b", "", 150, 150).toStdString()));
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString target = folder.filePath("rates.csv");
+        if (thereBefore) {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old\n") == 4);
+        }
+        int asked = 0;
+        platform::ScopedSaveFilePresenter where([&](const platform::SaveFileRequest&) {
+            ++asked;
+            return platform::SaveFileAnswer(target);
+        });
+        ErrorBoxes boxes;
+        platform::MainPane pane(nullptr);
+        QVERIFY(ShowAndLoad(pane, QString::fromStdString(server.Url("/page"))));
+        QVERIFY(ClickUntil(pane, {40, 30}, [&] { return asked == 1; }));
+        QVERIFY(ClickUntil(pane, {40, 200}, [&] { return asked == 2; }));
+        server.ReleaseHeld();  // both named before either may end
+        const auto visible = [&] {
+            QStringList names = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+            names.sort();
+            return names;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(visible(), files, kLoadTimeoutMs);
+        QStringList contents;
+        for (const QString& name : files) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            contents << QString::fromUtf8(file.readAll());
+        }
+        contents.sort();
+        if (thereBefore)  // the user agreed twice: the download that ended last is there
+            QVERIFY(contents == QStringList{"A\n"} || contents == QStringList{"B\n"});
+        else
+            QCOMPARE(contents, (QStringList{"A\n", "B\n"}));
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+    void resultPaneDownloadsNothing() {
+        RawHttpServer server;
+        server.Route("/rates", Reply("HTTP/1.1 200 OK\r\nContent-Type: text/csv\r\n"
+                                     "Content-Disposition: attachment; filename=\"rates.csv\"",
+                                     "USD,7.10\n"));
+        int asked = 0;
+        platform::ScopedSaveFilePresenter where([&](const platform::SaveFileRequest&) {
+            ++asked;
+            return platform::SaveFileAnswer();
+        });
+        platform::ResultPane pane(nullptr);
+        QSignalSpy written(&pane, &platform::ResultPane::bodyWritten);
+        QVERIFY(ShowAndLoad(pane, "about:blank"));
+        const QString link = Link(QString::fromStdString(server.Url("/rates")));
+        pane.SetBodyHtml(link);
+        QVERIFY(written.wait(kLoadTimeoutMs));
+        QList<QWebEngineDownloadRequest::DownloadState> states;
+        // The profile outlives the test: the connection goes with it.
+        const QMetaObject::Connection watching =
+            connect(pane.page()->profile(), &QWebEngineProfile::downloadRequested, this,
+                    [&](QWebEngineDownloadRequest* r) { states << r->state(); });
+        const auto stopWatching = qScopeGuard([&] { disconnect(watching); });
+        QVERIFY(ClickUntil(pane, {40, 30}, [&] { return !states.isEmpty(); }));
+        QCOMPARE(states, QList{QWebEngineDownloadRequest::DownloadCancelled});
+        QCOMPARE(asked, 0);
+        QCOMPARE(pane.url(), QUrl("about:blank"));
+        QCOMPARE(Evaluate(pane, "document.body.innerHTML"), link);
+    }
+
+    // What the result pane's document may load for the markup written into
+    // it (images, style sheets) and what it never sends: no form submits,
+    // whatever its method or target. The sign that nothing more comes is an
+    // image the test writes afterwards, which the server sees.
+    void theResultPaneSendsNothing_data() {
+        QTest::addColumn<QString>("markup");  // what the converter's reply held
+        QTest::addColumn<bool>("click");      // the user clicks into the pane
+        QTest::addColumn<bool>("sent");       // /probe reaches the server
+        const QString button =
+            "<input type=hidden name=card value=6222><button style=\"position:absolute;left:0;"
+            "top:0;width:400px;height:300px\">go</button></form>";
+        QTest::newRow("form to a new window, GET")
+            << "<form action=\"/probe\" target=\"_blank\">" + button << true << false;
+        QTest::newRow("form to a new window, POST")
+            << "<form action=\"/probe\" method=\"post\" target=\"_blank\">" + button << true
+            << false;
+        QTest::newRow("form to a named window")
+            << "<form action=\"/probe\" target=\"rates\">" + button << true << false;
+        QTest::newRow("form in place") << "<form action=\"/probe\">" + button << true << false;
+        QTest::newRow("image") << "<img src=\"/probe\">" << false << true;
+        QTest::newRow("style sheet")
+            << "<link rel=\"stylesheet\" href=\"/probe\">" << false << true;
+        QTest::newRow("script") << "<script src=\"/probe\"></script>" << false << false;
+        QTest::newRow("frame") << "<iframe src=\"/probe\"></iframe>" << false << false;
+        QTest::newRow("object") << "<object data=\"/probe\"></object>" << false << false;
+        QTest::newRow("embed") << "<embed src=\"/probe\">" << false << false;
+        QTest::newRow("video") << "<video src=\"/probe\" autoplay></video>" << false << false;
+        QTest::newRow("prefetch") << "<link rel=\"prefetch\" href=\"/probe\">" << false << false;
+    }
+
+    void theResultPaneSendsNothing() {
+        QFETCH(QString, markup);
+        QFETCH(bool, click);
+        QFETCH(bool, sent);
+        RawHttpServer server;
+        const QString base = QString::fromStdString(server.Url(""));
+        const auto probes = [&] {
+            std::size_t n = 0;
+            for (const std::string& r : server.Requests()) n += r.find("/probe") != r.npos;
+            return n;
+        };
+        platform::ResultPane pane(nullptr);
+        QSignalSpy written(&pane, &platform::ResultPane::bodyWritten);
+        QVERIFY(ShowAndLoad(pane, "about:blank"));
+        pane.SetBodyHtml(QString(markup).replace("\"/probe", "\"" + base + "/probe"));
+        QVERIFY(written.wait(kLoadTimeoutMs));
+        if (click)
+            QVERIFY(ClickUntil(pane, {40, 30}, [&] {
+                return Evaluate(pane, "document.activeElement.tagName") == "BUTTON";
+            }));
+        pane.SetBodyHtml("<img src=\"" + base + "/after\">");
+        QTRY_VERIFY_WITH_TIMEOUT(RequestsFor(server, "/after") == 1, kLoadTimeoutMs);
+        QCOMPARE(probes(), std::size_t(sent ? 1 : 0));
+        QCOMPARE(pane.url(), QUrl("about:blank"));
+    }
+
+    // A link in a reply to a page that asks for a password: the pane asks
+    // nothing, and the server's own answer shows.
+    void theResultPaneAsksForNoPassword() {
+        RawHttpServer server;
+        server.Route("/secret", Reply("HTTP/1.1 401 Unauthorized\r\n"
+                                      "WWW-Authenticate: Basic realm=\"Rates\"\r\n"
+                                      "Content-Type: text/html",
+                                      "<p>the server's own answer</p>"));
+        int asked = 0;
+        platform::ScopedSignInPresenter signIn([&](const platform::SignInRequest&) {
+            ++asked;
+            return platform::SignInAnswer(platform::Credentials{"user", "pw"});
+        });
+        platform::ResultPane pane(nullptr);
+        QSignalSpy written(&pane, &platform::ResultPane::bodyWritten);
+        QVERIFY(ShowAndLoad(pane, "about:blank"));
+        pane.SetBodyHtml(Link(QString::fromStdString(server.Url("/secret"))));
+        QVERIFY(written.wait(kLoadTimeoutMs));
+        QVERIFY(ClickUntil(pane, {40, 30},
+                           [&] { return Body(pane).contains("the server's own answer"); }));
+        QCOMPARE(asked, 0);
+        QCOMPARE(RequestsFor(server, "/secret"), 1u);
+    }
+
+    // One sign-in dialog per request for a password, before anything is
+    // sent again; a cancel shows the server's own answer.
+    void signIn_data() {
+        QTest::addColumn<bool>("proxy");
+        QTest::newRow("server 401") << false;
+        QTest::newRow("proxy 407") << true;
+    }
+
+    void signIn() {
+        QFETCH(bool, proxy);
+        RawHttpServer server;
+        const std::string target = proxy ? "http://rates.quorvane.test/" : "/secret";
+        server.Route(target, proxy ? Reply("HTTP/1.1 407 Proxy Authentication Required\r\n"
+                                           "Proxy-Authenticate: Basic realm=\"Gate\"\r\n"
+                                           "Content-Type: text/html",
+                                           "<p>the proxy's own answer</p>")
+                                   : Reply("HTTP/1.1 401 Unauthorized\r\n"
+                                           "WWW-Authenticate: Basic realm=\"Rates\"\r\n"
+                                           "Content-Type: text/html",
+                                           "<p>the server's own answer</p>"));
+        const QNetworkProxy previous = QNetworkProxy::applicationProxy();
+        const auto restore = qScopeGuard([&] { QNetworkProxy::setApplicationProxy(previous); });
+        if (proxy)
+            QNetworkProxy::setApplicationProxy(
+                QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", server.Port()));
+
+        QList<platform::SignInRequest> asked;
+        QList<std::size_t> requestsWhenAsked;
+        platform::ScopedSignInPresenter signIn(
+            [&](const platform::SignInRequest& r) -> platform::SignInAnswer {
+                asked << r;
+                requestsWhenAsked << RequestsFor(server, target);
+                if (asked.size() == 1) return platform::Credentials{"user", "pw"};
+                return std::nullopt;
+            });
+        platform::MainPane pane(nullptr);
+        QVERIFY(Show(pane));
+        if (proxy) {
+            // The engine takes up a new proxy setting on a later request.
+            const std::string warm = "http://warm.quorvane.test/";
+            for (int attempt = 0; attempt < 10 && RequestsFor(server, warm) == 0; ++attempt) {
+                QVERIFY(Load(pane, QString::fromStdString(warm)));
+            }
+            QCOMPARE(RequestsFor(server, warm), 1u);
+        }
+        pane.Navigate(QString::fromStdString(proxy ? target : server.Url(target)));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            Body(pane).contains(proxy ? "the proxy's own answer" : "the server's own answer"),
+            kLoadTimeoutMs);
+        QCOMPARE(asked.size(), 2);  // the first answer was refused, the second cancelled
+        QCOMPARE(requestsWhenAsked, (QList<std::size_t>{1, 2}));
+        QCOMPARE(RequestsFor(server, target), 2u);
+        QCOMPARE(asked[0].proxy, proxy);
+        QCOMPARE(asked[0].host, QString("127.0.0.1"));
+        QCOMPARE(asked[0].realm, QString(proxy ? "Gate" : "Rates"));
+        const std::string header =
+            proxy ? "Proxy-Authorization: Basic dXNlcjpwdw==" : "Authorization: Basic dXNlcjpwdw==";
+        const auto requests = server.Requests();
+        QCOMPARE(std::count_if(requests.begin(), requests.end(),
+                               [&](const std::string& r) { return r.find(header) != r.npos; }),
+                 1);
+        QVERIFY(!Body(pane).contains(QString::fromUtf8("请检查网络连接")));
+    }
+
+    // A page's boxes: none while the converter panel covers the pane (the
+    // answers a closed box gives), and a run of them can be stopped.
+    void pageDialogsWhileCovered() {
+        RawHttpServer server;
+        server.Route("/page", RawHttpServer::Ok(
+                                  "<script>alert('a');var c=confirm('c');var p=prompt('p','x');"
+                                  "document.title='done '+c+' '+p;</script>"));
+        int shown = 0;
+        platform::ScopedPageDialogPresenter boxes([&](const platform::PageDialogRequest&) {
+            ++shown;
+            return platform::PageDialogAnswer{true, "typed", false};
+        });
+        PaneUnderPanel view(true);
+        platform::MainPane* pane = view.pane;
+        QWidget* panel = view.panel;
+        QVERIFY(QTest::qWaitForWindowExposed(&view.window));
+        QVERIFY(pane->Covered());
+        pane->Navigate(QString::fromStdString(server.Url("/page")));
+        QTRY_COMPARE_WITH_TIMEOUT(pane->title(), QString("done false null"), kLoadTimeoutMs);
+        QCOMPARE(shown, 0);
+
+        panel->hide();
+        QVERIFY(!pane->Covered());
+        pane->triggerPageAction(QWebEnginePage::Reload);
+        QTRY_COMPARE_WITH_TIMEOUT(pane->title(), QString("done true typed"), kLoadTimeoutMs);
+        QCOMPARE(shown, 3);
+    }
+
+    void aRunOfPageDialogsCanBeStopped() {
+        RawHttpServer server;
+        server.Route("/page", RawHttpServer::Ok("<script>for(var i=0;i<50;i++)alert('again '+i);"
+                                                "document.title='done';</script>"));
+        QList<platform::PageDialogRequest> asked;
+        platform::ScopedPageDialogPresenter boxes([&](const platform::PageDialogRequest& r) {
+            asked << r;
+            return platform::PageDialogAnswer{true, {}, r.offerStop};  // stops when offered
+        });
+        platform::MainPane pane(nullptr);
+        QVERIFY(ShowAndLoad(pane, QString::fromStdString(server.Url("/page"))));
+        QTRY_COMPARE_WITH_TIMEOUT(pane.title(), QString("done"), kLoadTimeoutMs);
+        QCOMPARE(asked.size(), 2);
+        QVERIFY(!asked[0].offerStop);
+        QVERIFY(asked[1].offerStop);
+        QCOMPARE(asked[0].title, QString::fromUtf8("127.0.0.1 显示"));
+        QCOMPARE(asked[0].text, QString("again 0"));
+    }
+
+    // A storm of one kind of box: with the pane shown, one box, and every
+    // further request the page makes without the user acting is answered
+    // without one; with the pane covered, none.
+    void stormOfDownloads_data() { StormRows(1); }
+    void stormOfDownloads() {
+        QFETCH(bool, covered);
+        QFETCH(int, boxes);
+        RawHttpServer server;
+        std::string links;
+        for (int i = 0; i < kStorm; ++i) {
+            const std::string name = "/file" + std::to_string(i);
+            server.Route(name, Reply("HTTP/1.1 200 OK\r\nContent-Type: text/csv\r\n"
+                                     "Content-Disposition: attachment; filename=rates.csv",
+                                     "USD,7.10\n"));
+            links += "'" + name + "',";
+        }
+        server.Route("/page", RawHttpServer::Ok("<body><script>[" + links +
+                                                "].forEach(function(h){var f=document."
+                                                "createElement('iframe');f.src=h;"
+                                                "document.body.appendChild(f);});"
+                                                "</script></body>"));
+        PaneUnderPanel view(covered);
+        QList<QWebEngineDownloadRequest::DownloadState> answered;  // as each request left the pane
+        const QMetaObject::Connection watching =
+            connect(view.pane->page()->profile(), &QWebEngineProfile::downloadRequested, this,
+                    [&](QWebEngineDownloadRequest* r) { answered << r->state(); });
+        const auto stopWatching = qScopeGuard([&] { disconnect(watching); });
+        int asked = 0;
+        // The engine holds the page's further downloads while the box is open.
+        platform::ScopedSaveFilePresenter where([&](const platform::SaveFileRequest&) {
+            ++asked;
+            return platform::SaveFileAnswer();
+        });
+        QVERIFY(QTest::qWaitForWindowExposed(&view.window));
+        QCOMPARE(view.pane->Covered(), covered);
+        view.pane->Navigate(QString::fromStdString(server.Url("/page")));
+        QTRY_COMPARE_WITH_TIMEOUT(answered.size(), kStorm, kLoadTimeoutMs);
+        QCOMPARE(asked, boxes);
+        QCOMPARE(answered, QList<QWebEngineDownloadRequest::DownloadState>(
+                               kStorm, QWebEngineDownloadRequest::DownloadCancelled));
+    }
+
+    // The engine asks for one password at a time: each request of a storm
+    // gets a box of its own, one after another, never two at once.
+    void stormOfSignIns_data() { StormRows(kStorm); }
+    void stormOfSignIns() {
+        QFETCH(bool, covered);
+        QFETCH(int, boxes);
+        RawHttpServer server;
+        std::string fetches;
+        for (int i = 0; i < kStorm; ++i) {
+            const std::string name = "/secret" + std::to_string(i);
+            server.Route(name, Reply("HTTP/1.1 401 Unauthorized\r\n"
+                                     "WWW-Authenticate: Basic realm=\"Rates " +
+                                         std::to_string(i) + "\"\r\nContent-Type: text/plain",
+                                     "no"));
+            fetches += "fetch('" + name + "'),";
+        }
+        server.Route("/page", RawHttpServer::Ok("<script>Promise.allSettled([" + fetches +
+                                                "]).then(function(){document.title='done';});"
+                                                "</script>"));
+        PaneUnderPanel view(covered);
+        int requests = 0;  // as each request left the pane's answer
+        connect(view.pane->page(), &QWebEnginePage::authenticationRequired, this,
+                [&] { ++requests; });
+        int asked = 0;
+        int open = 0;
+        int mostOpen = 0;
+        platform::ScopedSignInPresenter signIn([&](const platform::SignInRequest&) {
+            ++asked;
+            mostOpen = std::max(mostOpen, ++open);
+            // Open until the page has had the chance to ask again.
+            QTest::qWaitFor(
+                [&] { return RequestsFor(server, "/secret" + std::to_string(kStorm - 1)) > 0; },
+                kLoadTimeoutMs);
+            --open;
+            return platform::SignInAnswer();
+        });
+        QVERIFY(QTest::qWaitForWindowExposed(&view.window));
+        QCOMPARE(view.pane->Covered(), covered);
+        view.pane->Navigate(QString::fromStdString(server.Url("/page")));
+        QTRY_COMPARE_WITH_TIMEOUT(view.pane->title(), QString("done"), kLoadTimeoutMs);
+        QCOMPARE(requests, kStorm);
+        QCOMPARE(asked, boxes);
+        QVERIFY(mostOpen <= 1);
+    }
+
+    void stormOfPrints_data() { StormRows(1); }
+    void stormOfPrints() {
+        QFETCH(bool, covered);
+        QFETCH(int, boxes);
+        RawHttpServer server;
+        server.Route("/page",
+                     RawHttpServer::Ok("<p>rates</p><script>var n=0;function next(){print();"
+                                       "if(++n<" +
+                                       std::to_string(kStorm) +
+                                       ")setTimeout(next,0);else document.title='done';}"
+                                       "setTimeout(next,0);</script>"));
+        PaneUnderPanel view(covered);
+        int requests = 0;
+        connect(view.pane->page(), &QWebEnginePage::printRequested, this, [&] { ++requests; });
+        int asked = 0;
+        platform::ScopedPrintPresenter dialog([&](const platform::PrintRequest&) {
+            ++asked;
+            QTest::qWaitFor([&] { return requests == kStorm - 1; }, kLoadTimeoutMs);
+            return false;
+        });
+        QVERIFY(QTest::qWaitForWindowExposed(&view.window));
+        QCOMPARE(view.pane->Covered(), covered);
+        view.pane->Navigate(QString::fromStdString(server.Url("/page")));
+        QTRY_COMPARE_WITH_TIMEOUT(view.pane->title(), QString("done"), kLoadTimeoutMs);
+        QCOMPARE(requests, kStorm);
+        QCOMPARE(asked, boxes);
+    }
+
+    // What a page writes to its console stays off standard error; turned on
+    // for debugging, each message is cut short.
+    void thePagesConsoleStaysOffStandardError_data() {
+        QTest::addColumn<bool>("debugging");
+        QTest::addColumn<int>("lines");  // how many of the page's lines are logged
+        QTest::newRow("as shipped") << false << 0;
+        QTest::newRow("debugging") << true << 40;
+    }
+
+    void thePagesConsoleStaysOffStandardError() {
+        QFETCH(bool, debugging);
+        QFETCH(int, lines);
+        static QStringList logged;
+        logged.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& m) { logged << m; });
+        const auto restore = qScopeGuard([&] {
+            qInstallMessageHandler(previous);
+            QLoggingCategory::setFilterRules({});
+        });
+        if (debugging) QLoggingCategory::setFilterRules("quorvane.page.console.debug=true");
+        RawHttpServer server;
+        server.Route("/page", RawHttpServer::Ok(
+                                  "<script>var line='flood'.repeat(20000);"
+                                  "for(var i=0;i<20;i++){console.log(line);console.error(line);}"
+                                  "document.title='done';</script>"));
+        platform::MainPane pane(nullptr);  // the result pane runs no page scripts
+        QVERIFY(ShowAndLoad(pane, QString::fromStdString(server.Url("/page"))));
+        QTRY_COMPARE_WITH_TIMEOUT(pane.title(), QString("done"), kLoadTimeoutMs);
+        qsizetype longest = 0;
+        int pageLines = 0;
+        for (const QString& m : logged)
+            if (m.contains("floodflood")) {
+                ++pageLines;
+                longest = std::max(longest, m.size());
+            }
+        QCOMPARE(pageLines, lines);
+        QVERIFY(longest < 1000);
+    }
+
+    // Every feature a page may ask for is denied at once, so its callbacks run.
+    void featureRequestsAreDenied() {
+        const char* page =
+            R"(<button id=b style="position:absolute;left:0;top:0;width:400px;height:300px">go</button>
+<script>
+function put(name, value) { document.body.dataset[name] = value; }
+function denied(name) { return function(e) {
+  put(name, e && (e.name === 'NotAllowedError' || e.code === 1 || e.name === 'TypeError') ? 'denied'
+                                                                  : 'other ' + (e && (e.name || e)));
+}; }
+document.onpointerlockerror = function() { put('pointer', 'denied'); };
+document.getElementById('b').onclick = function() {
+  navigator.geolocation.getCurrentPosition(function() { put('location', 'granted'); }, denied('location'));
+  Notification.requestPermission().then(function(p) { put('notifications', p); });
+  navigator.mediaDevices.getUserMedia({video: true}).then(function() { put('camera', 'granted'); }, denied('camera'));
+  navigator.mediaDevices.getUserMedia({audio: true}).then(function() { put('microphone', 'granted'); }, denied('microphone'));
+  navigator.mediaDevices.getDisplayMedia({video: true}).then(function() { put('screen', 'granted'); }, denied('screen'));
+  navigator.clipboard.readText().then(function() { put('clipboard', 'granted'); }, denied('clipboard'));
+  document.body.requestPointerLock();
+  document.documentElement.requestFullscreen().then(function() { put('fullscreen', 'granted'); }, denied('fullscreen'));
+};
+</script>)";
+        RawHttpServer server;
+        server.Route("/page", RawHttpServer::Ok(page));
+        platform::MainPane pane(nullptr);
+        QVERIFY(ShowAndLoad(pane, QString::fromStdString(server.Url("/page"))));
+        const QString answers = "JSON.stringify(document.body.dataset)";
+        const QString all = R"({"location":"denied","notifications":"denied","camera":"denied",)"
+                            R"("microphone":"denied","screen":"denied","clipboard":"denied",)"
+                            R"("pointer":"denied","fullscreen":"denied"})";
+        QVERIFY(ClickUntil(pane, {40, 30}, [&] { return Evaluate(pane, answers) != "{}"; }));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            Evaluate(pane, "String(Object.keys(document.body.dataset).length)"), QString("8"),
+            kLoadTimeoutMs);
+        const QJsonObject got = QJsonDocument::fromJson(Evaluate(pane, answers).toUtf8()).object();
+        QCOMPARE(got, QJsonDocument::fromJson(all.toUtf8()).object());
+    }
+
+    // A certificate the engine does not trust shows only when its authority is
+    // in the system's store (here the test's own store) and it is in date and
+    // made out to the host; otherwise our page, naming the host, and no way
+    // past. The engine keeps a certificate it was told to accept for the run:
+    // the row that refuses the one the last row accepts comes first.
+    void anUntrustedCertificateGetsOurPage_data() {
+        QTest::addColumn<QString>("certificate");  // and its key, in the test's data
+        QTest::addColumn<bool>("authorityInStore");
+        QTest::addColumn<bool>("shows");
+        QTest::newRow("not in the store") << "signed-for-127.0.0.1" << false << false;
+        QTest::newRow("self-signed") << "untrusted" << true << false;
+        QTest::newRow("in the store but expired") << "signed-expired" << true << false;
+        QTest::newRow("in the store but for another host")
+            << "signed-for-another-host" << true << false;
+        QTest::newRow("an authority in the store") << "signed-for-127.0.0.1" << true << true;
+    }
+
+    void anUntrustedCertificateGetsOurPage() {
+        QFETCH(QString, certificate);
+        QFETCH(bool, authorityInStore);
+        QFETCH(bool, shows);
+        const auto data = [](const QString& name) {
+            QFile file(QStringLiteral(QUORVANE_PLATFORM_TEST_DATA "/") + name);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QString keyName = certificate == "untrusted" ? "untrusted.key" : "signed.key";
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificate(QSslCertificate(data(certificate + ".pem")));
+        tls.setPrivateKey(QSslKey(data(keyName), QSsl::Rsa));
+        QVERIFY(!tls.localCertificate().isNull() && !tls.privateKey().isNull());
+        const QSslCertificate authority(data("authority.pem"));
+        QVERIFY(!authority.isNull());
+        platform::ScopedSystemAuthorities store(authorityInStore ? QList{authority}
+                                                                 : QList<QSslCertificate>());
+        // Answers each request on the connection with the rates.
+        QSslServer server;
+        server.setSslConfiguration(tls);
+        connect(&server, &QSslServer::pendingConnectionAvailable, this, [&server] {
+            while (QTcpSocket* socket = server.nextPendingConnection())
+                connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                    if (!socket->readAll().contains("\r\n\r\n")) return;
+                    const QByteArray page = "<title>Rates</title><p>USD 7.10</p>";
+                    socket->write(
+                        "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n"
+                        "Content-Length: " +
+                        QByteArray::number(page.size()) + "\r\n\r\n" + page);
+                });
+        });
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        platform::MainPane pane(nullptr);
+        pane.Navigate(QString("https://127.0.0.1:%1/AD.HTML").arg(server.serverPort()));
+        if (shows) {
+            QTRY_COMPARE_WITH_TIMEOUT(pane.title(), QString("Rates"), kLoadTimeoutMs);
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(pane.title(), QString::fromUtf8("无法确认网站的身份"),
+                                  kLoadTimeoutMs);
+        QVERIFY(Body(pane).contains("127.0.0.1"));
+        QVERIFY(!Body(pane).contains(QString::fromUtf8("请检查网络连接")));
+        QCOMPARE(Evaluate(pane, "String(document.querySelectorAll('a,button,form').length)"),
+                 QString("0"));
+    }
+
+    void contextMenusFitEachPane() {
+        platform::ResultPane result(nullptr);
+        QSignalSpy written(&result, &platform::ResultPane::bodyWritten);
+        QVERIFY(ShowAndLoad(result, "about:blank"));
+        result.SetBodyHtml(Link("http://127.0.0.1:9/x", "", 0, 150) +
+                           "<p style=\"margin-top:200px\">text</p>");
+        QVERIFY(written.wait(kLoadTimeoutMs));
+        const auto ids = [](platform::WebEnginePane& pane, const QList<QAction*>& actions) {
+            QList<QWebEnginePage::WebAction> found;
+            for (QAction* a : actions)
+                for (int id = 0; id < QWebEnginePage::WebActionCount; ++id)
+                    if (pane.pageAction(QWebEnginePage::WebAction(id)) == a)
+                        found << QWebEnginePage::WebAction(id);
+            return found;
+        };
+        QCOMPARE(ids(result, RightClickMenu(result, {40, 50})),
+                 (QList{QWebEnginePage::Copy, QWebEnginePage::SelectAll,
+                        QWebEnginePage::CopyLinkToClipboard}));
+        QCOMPARE(ids(result, RightClickMenu(result, {40, 250})),
+                 (QList{QWebEnginePage::Copy, QWebEnginePage::SelectAll}));
+
+        RawHttpServer server;
+        platform::MainPane main(nullptr);
+        QVERIFY(ShowAndLoad(main, QString::fromStdString(server.Url("/AD.HTML"))));
+        const QList<QAction*> mainActions = RightClickMenu(main, {40, 50});
+        const QList<QWebEnginePage::WebAction> mainMenu = ids(main, mainActions);
+        QStringList texts;
+        for (QAction* a : mainActions) texts << a->text();
+        QVERIFY(texts.contains(QString::fromUtf8("打印…")));
+        QVERIFY(texts.contains(QString::fromUtf8("另存为 PDF…")));
+        QVERIFY(mainMenu.contains(QWebEnginePage::Reload));
+        QVERIFY(!mainMenu.contains(QWebEnginePage::ViewSource));
+    }
+};
+
+QUORVANE_QTEST_MAIN(PageRequestsTest)
+#include "PageRequestsTest.moc"

@@ -1,0 +1,311 @@
+// The HTTP client against a scripted loopback server: the exact request,
+// cookies, and every way a reply can fail.
+#include "platform/http/CurlHttpClient.h"
+#include "support/ErrorOf.h"
+#include "support/RawHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Reply = RawHttpServer::Reply;
+
+constexpr const char* kPath = "/ucc/convert.cgi?template=zh&Amount=100&From=CNY&To=RUB";
+
+Reply Raw(std::string bytes) { return Reply{std::move(bytes), true, false, {}}; }
+
+std::string Get(platform::CurlHttpClient& client, const std::string& url) {
+    return client.Get(url);
+}
+
+TEST(CurlHttpClient, SendsExactlyTheConverterRequest) {
+    RawHttpServer server;
+    platform::CurlHttpClient client;
+    EXPECT_EQ(Get(client, server.Url(kPath)), "<html><body>ok</body></html>");
+    const std::vector<std::string> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0], std::string("GET ") + kPath +
+                               " HTTP/1.1\r\n"
+                               "Host: " +
+                               server.HostAndPort() +
+                               "\r\n"
+                               "Content-Type: text/html\r\n"
+                               "Accept: text/html, */*\r\n"
+                               "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"
+                               "\r\n");
+}
+
+TEST(CurlHttpClient, SendsBackCookiesAndReusesTheConnection) {
+    RawHttpServer server;
+    server.Queue(RawHttpServer::Ok("first", "Set-Cookie: sid=abc123; Path=/\r\n"));
+    server.Queue(RawHttpServer::Ok("second"));
+    platform::CurlHttpClient client;
+    EXPECT_EQ(Get(client, server.Url(kPath)), "first");
+    EXPECT_EQ(Get(client, server.Url(kPath)), "second");
+    const std::vector<std::string> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].find("Cookie:"), std::string::npos);
+    EXPECT_NE(requests[1].find("\r\nCookie: sid=abc123\r\n"), std::string::npos) << requests[1];
+    EXPECT_EQ(server.Connections(), 1);
+}
+
+TEST(CurlHttpClient, AMalformedReplyAfterAGoodOneIsJustAFailure) {
+    // Found by fuzzing: on a reused easy handle libcurl 7.88 unfolds the
+    // " K" line onto a header of the previous reply that it has already
+    // freed. The sanitizer build of this test catches the read.
+    RawHttpServer server;
+    server.Queue(Raw("HTTP/1.1 200 OK\r\nX-A: a\r\nContent-Length: 2\r\n\r\nok"));
+    server.Queue(Raw("HTTP/P/1.1 2pTP/1.1 200\n K\rOContent-Length: 4\r\n\r\n2\r\nok\r\n0\r\n"));
+    server.Queue(RawHttpServer::Ok("again"));
+    platform::CurlHttpClient client;
+    EXPECT_EQ(Get(client, server.Url(kPath)), "ok");
+    EXPECT_NE(HttpErrorOf(client, server.Url(kPath)), kNoError);
+    EXPECT_EQ(Get(client, server.Url(kPath)), "again");
+}
+
+TEST(CurlHttpClient, IgnoresProxiesFromTheEnvironment) {
+    struct ScopedEnv {
+        const char* before = std::getenv("http_proxy");
+        std::string saved = before ? before : "";
+        ScopedEnv() { setenv("http_proxy", "http://127.0.0.1:1", 1); }
+        ~ScopedEnv() {
+            if (before)
+                setenv("http_proxy", saved.c_str(), 1);
+            else
+                unsetenv("http_proxy");
+        }
+    } proxy;
+    RawHttpServer server;
+    platform::CurlHttpClient client;
+    EXPECT_EQ(Get(client, server.Url(kPath)), "<html><body>ok</body></html>");
+}
+
+struct ReplyCase {
+    const char* name;
+    std::vector<Reply> replies;       // one per request; only the first is asked for
+    std::optional<std::string> body;  // the body returned, or
+    std::string error = {};           // the message raised
+};
+
+class Replies : public testing::TestWithParam<ReplyCase> {};
+
+TEST_P(Replies, AreUsedOrReported) {
+    RawHttpServer server;
+    for (const Reply& reply : GetParam().replies) server.Queue(reply);
+    platform::HttpLimits limits;
+    limits.total = std::chrono::milliseconds(700);
+    limits.maxBodyBytes = 4096;
+    platform::CurlHttpClient client(limits);
+    if (GetParam().body)
+        EXPECT_EQ(Get(client, server.Url(kPath)), *GetParam().body);
+    else
+        EXPECT_EQ(HttpErrorOf(client, server.Url(kPath)), GetParam().error);
+}
+
+std::string Status(const std::string& line, const std::string& headers = "") {
+    return line + "\r\n" + headers + "Content-Length: 4\r\n\r\nbody";
+}
+const std::string kLong(16385, 'x');
+
+// 300 KiB of header lines, each well under the line limit.
+std::string HeaderFlood() {
+    std::string reply = "HTTP/1.1 200 OK\r\n";
+    for (int i = 0; i < 300; ++i)
+        reply += "X-Filler-" + std::to_string(i) + ": " + std::string(1000, 'f') + "\r\n";
+    return reply + "Content-Length: 2\r\n\r\nok";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, Replies,
+    testing::Values(
+        ReplyCase{"Chunked",
+                  {Raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                       "5\r\nhello\r\n7\r\n, world\r\n0\r\n\r\n")},
+                  "hello, world"},
+        ReplyCase{"CloseDelimited",
+                  {Raw("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\nto the end")},
+                  "to the end"},
+        ReplyCase{"ShortContentLengthIsUsedAsFar",
+                  {Raw("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npart")},
+                  "part"},
+        ReplyCase{"NoContent", {Raw("HTTP/1.1 204 No Content\r\n\r\n")}, ""},
+        ReplyCase{"CharsetIgnored",
+                  {Raw("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=gbk\r\n"
+                       "Content-Length: 3\r\n\r\n\xe4\xb8\xad")},
+                  "\xe4\xb8\xad"},
+        ReplyCase{"LongestHeaderLineAllowed",
+                  {Raw("HTTP/1.1 200 OK\r\nX-Long: " + std::string(16384 - 8, 'x') +
+                       "\r\nContent-Length: 2\r\n\r\nok")},
+                  "ok"},
+        ReplyCase{"NotFound",
+                  {Raw(Status("HTTP/1.1 404 Not Found"))},
+                  std::nullopt,
+                  "HTTP/1.1 404 Not Found"},
+        ReplyCase{
+            "Unauthorized",
+            {Raw(Status("HTTP/1.1 401 Unauthorized", "WWW-Authenticate: Basic realm=\"x\"\r\n"))},
+            std::nullopt,
+            "HTTP/1.1 401 Unauthorized"},
+        ReplyCase{"ProxyAuthentication",
+                  {Raw(Status("HTTP/1.1 407 Proxy Authentication Required"))},
+                  std::nullopt,
+                  "HTTP/1.1 407 Proxy Authentication Required"},
+        ReplyCase{"ServerError",
+                  {Raw(Status("HTTP/1.0 500 Internal Server Error"))},
+                  std::nullopt,
+                  "HTTP/1.0 500 Internal Server Error"},
+        ReplyCase{"RedirectNotFollowed",
+                  {Raw(Status("HTTP/1.1 302 Found", "Location: /elsewhere\r\n"))},
+                  std::nullopt,
+                  "HTTP/1.1 302 Found"},
+        ReplyCase{"NotModified",
+                  {Raw("HTTP/1.1 304 Not Modified\r\n\r\n")},
+                  std::nullopt,
+                  "HTTP/1.1 304 Not Modified"},
+        ReplyCase{"OkWithLocation",
+                  {Raw(Status("HTTP/1.1 200 OK", "Location: http://127.0.0.1:1/\r\n"))},
+                  std::nullopt,
+                  "HTTP/1.1 200 OK"},
+        ReplyCase{"StatusLineTooLong",
+                  {Raw("HTTP/1.1 200 " + kLong + "\r\n\r\n")},
+                  std::nullopt,
+                  "Max line length exceeded."},
+        ReplyCase{"HeaderLineTooLong",
+                  {Raw("HTTP/1.1 200 OK\r\nX-Long: " + kLong + "\r\n\r\n")},
+                  std::nullopt,
+                  "Max line length exceeded."},
+        ReplyCase{"HeaderLineFarTooLong",
+                  {Raw("HTTP/1.1 200 OK\r\nX-Long: " + std::string(200 * 1024, 'x') + "\r\n\r\n")},
+                  std::nullopt,
+                  "Max line length exceeded."},
+        ReplyCase{"NothingAtAll", {Raw("")}, std::nullopt, "Connection Closed Gracefully."},
+        ReplyCase{"HeadersCutOff",
+                  {Raw("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n")},
+                  std::nullopt,
+                  "Connection Closed Gracefully."},
+        ReplyCase{"ChunkedCutOff",
+                  {Raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                       "10\r\nonly part")},
+                  std::nullopt,
+                  "Connection Closed Gracefully."},
+        ReplyCase{"NeverAnswers",
+                  {Reply{"", false, true, {}}},
+                  std::nullopt,
+                  "换算服务在 1 秒内没有完成回复"},
+        ReplyCase{"BodyOverTheCap",
+                  {Raw("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n" + std::string(5000, 'x'))},
+                  std::nullopt,
+                  "换算服务的回复太大（超过 4 KiB），已停止接收"},
+        ReplyCase{"ChunkedBodyOverTheCap",
+                  {Raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1388\r\n" +
+                       std::string(5000, 'x') + "\r\n0\r\n\r\n")},
+                  std::nullopt,
+                  "换算服务的回复太大（超过 4 KiB），已停止接收"},
+        ReplyCase{"BodyAtTheCap",
+                  {Raw("HTTP/1.1 200 OK\r\n\r\n" + std::string(4096, 'x'))},
+                  std::string(4096, 'x')},
+        ReplyCase{"CloseDelimitedBodyOneByteOverTheCap",
+                  {Raw("HTTP/1.1 200 OK\r\n\r\n" + std::string(4097, 'x'))},
+                  std::nullopt,
+                  "换算服务的回复太大（超过 4 KiB），已停止接收"},
+        ReplyCase{"GzipTransferCoding",
+                  {Raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n"
+                       "4\r\nbody\r\n0\r\n\r\n")},
+                  std::nullopt,
+                  "换算服务的回复使用了不支持的传输编码（gzip）"},
+        ReplyCase{
+            "ContentCodingLeftAsItCame",
+            {Raw("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 4\r\n\r\nbody")},
+            "body"},
+        ReplyCase{"HeaderFlood",
+                  {Raw(HeaderFlood())},
+                  std::nullopt,
+                  "换算服务的回复头部太大（超过 64 KiB），已停止接收"},
+        ReplyCase{
+            "StatusLineWithControlAndDirectionCharacters",
+            {Raw(Status("HTTP/1.1 500 Bad\x01\x1b[2J\xe2\x80\xae gnol\xe2\x81\xa6 \xff end"))},
+            std::nullopt,
+            "HTTP/1.1 500 Bad[2J gnol \xef\xbf\xbd end"},
+        ReplyCase{"LongStatusLineCut",
+                  {Raw(Status("HTTP/1.1 404 " + std::string(300, 'y')))},
+                  std::nullopt,
+                  "HTTP/1.1 404 " + std::string(200 - 13, 'y') + "…"}),
+    [](const testing::TestParamInfo<ReplyCase>& info) { return info.param.name; });
+
+TEST(CurlHttpClient, ReportsARefusedConnectionAsASocketError) {
+    int port;
+    {
+        RawHttpServer closed;
+        port = closed.Port();
+    }
+    platform::CurlHttpClient client;
+    EXPECT_EQ(HttpErrorOf(client, "http://127.0.0.1:" + std::to_string(port) + kPath),
+              "Socket Error # 111\nConnection refused.");
+}
+
+TEST(CurlHttpClient, BoundsTheTimeToConnect) {
+    // A listener whose queue is full and never accepts: the handshake gets
+    // no answer, so connecting hangs.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i) {
+        const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        fillers.push_back(s);
+    }
+    platform::HttpLimits limits;
+    limits.connect = std::chrono::milliseconds(400);
+    platform::CurlHttpClient client(limits);
+    EXPECT_EQ(
+        HttpErrorOf(client, "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + kPath),
+        "连接换算服务超时（1 秒）");
+    for (int s : fillers) ::close(s);
+    ::close(listener);
+}
+
+// A request given up through its stop flag ends with its own message, long
+// before the bound on the whole request (a minute); a request whose flag is
+// already set never connects.
+TEST(CurlHttpClient, GivesUpARequestWhenItsStopFlagIsSet) {
+    RawHttpServer server;
+    server.SetDefaultReply({"", false, true, {}});  // accepts and never answers
+    platform::CurlHttpClient client;
+    forex::StopFlag stop{false};
+    std::thread stopper([&] {
+        while (server.Requests().empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        stop = true;
+    });
+    EXPECT_EQ(ErrorOf<forex::HttpError>([&] { client.Get(server.Url(kPath), &stop); }),
+              "换算已中止");
+    stopper.join();
+    EXPECT_EQ(ErrorOf<forex::HttpError>([&] { client.Get(server.Url(kPath), &stop); }),
+              "换算已中止");
+    EXPECT_EQ(server.Connections(), 1);
+}
+
+TEST(SocketErrorMessage, NamesTheCommonErrors) {
+    EXPECT_EQ(platform::SocketErrorMessage(11001), "Host not found.");
+    EXPECT_EQ(platform::SocketErrorMessage(ECONNRESET), "Connection reset by peer.");
+    EXPECT_EQ(platform::SocketErrorMessage(EHOSTUNREACH), "No route to host.");
+}
+
+}  // namespace
