@@ -195,9 +195,10 @@ void Tformmain::CreateControls(const platform::PaneFactory& makePane) {
     edt1 = MakeBorderlessEdit(Panel2, "中国", {74, 8, 160, 21});
     edt2 = MakeBorderlessEdit(Panel2, "俄罗斯", {305, 9, 160, 21});
 
-    // Where the user clicked: over the quick buttons, below the convert button.
+    // Along the top of the result pane, where the result will show; the
+    // buttons the user may click again stay in view.
     pnlWait = new platform::WaitNotice(Panel2);
-    pnlWait->setGeometry(GroupBox1->geometry());
+    pnlWait->setGeometry(8, 288, 681, 30);
     FillBackground(pnlWait, ui::kMoneyGreen);
 }
 

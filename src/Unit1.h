@@ -71,7 +71,7 @@ public:
     QPushButton* Button5 = nullptr;
     QLineEdit* edt1 = nullptr;
     QLineEdit* edt2 = nullptr;
-    platform::WaitNotice* pnlWait = nullptr;  // over the quick buttons while a conversion waits
+    platform::WaitNotice* pnlWait = nullptr;  // over the result pane while a conversion waits
     std::unique_ptr<forex::HttpClient> IdHTTP1;
 
     // Handlers.

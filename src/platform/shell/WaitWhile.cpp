@@ -3,14 +3,15 @@
 #include <qpa/qwindowsysteminterface.h>
 #include <qpa/qwindowsysteminterface_p.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QWindow>
 
 #include <exception>
@@ -21,9 +22,6 @@
 
 namespace platform {
 namespace {
-
-// How often the wait looks at the input the window system has queued.
-constexpr int kWatchInputMs = 50;
 
 struct ScopedWaitCursor {
     ScopedWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -54,35 +52,74 @@ bool EscPressed(const Queued::WindowSystemEvent* event) {
     return key->keyType == QEvent::KeyPress && key->key == Qt::Key_Escape;
 }
 
-// Looks through what the window system has queued while the wait keeps input
-// back. A close request is delivered now, as the platform delivers it; Esc or
-// a press on the stop button stop the wait, and the input queued with them is
-// dropped. Everything else stays queued, in its order. True when stopped.
-bool WatchQueuedInput(const QWidget* stopButton) {
-    std::vector<Queued::WindowSystemEvent*> queued;
-    while (Queued::WindowSystemEvent* e = Queued::windowSystemEventQueue.takeFirstOrReturnNull())
-        queued.push_back(e);
-    bool stopped = false;
-    std::vector<QPointer<QWindow>> closes;
-    for (const Queued::WindowSystemEvent* e : queued) {
-        stopped = stopped || EscPressed(e) || PressOn(e, stopButton);
-        if (e->type == Queued::Close)
-            closes.push_back(static_cast<const Queued::CloseEvent*>(e)->window);
+// A copy of a piece of input to hand over again later; null for kinds that
+// are not kept (tablets, gestures, panels), which are rare enough to drop.
+Queued::WindowSystemEvent* Copy(const Queued::WindowSystemEvent* e) {
+    switch (e->type) {
+        case Queued::Mouse:
+            return new Queued::MouseEvent(*static_cast<const Queued::MouseEvent*>(e));
+        case Queued::Wheel:
+            return new Queued::WheelEvent(*static_cast<const Queued::WheelEvent*>(e));
+        case Queued::Key:
+            return new Queued::KeyEvent(*static_cast<const Queued::KeyEvent*>(e));
+        case Queued::Touch:
+            return new Queued::TouchEvent(*static_cast<const Queued::TouchEvent*>(e));
+        case Queued::Enter:
+            return new Queued::EnterEvent(*static_cast<const Queued::EnterEvent*>(e));
+        case Queued::Leave:
+            return new Queued::LeaveEvent(*static_cast<const Queued::LeaveEvent*>(e));
+        default:
+            return nullptr;
     }
-    // Back to the front of the queue, ahead of anything that came meanwhile.
-    for (auto it = queued.rbegin(); it != queued.rend(); ++it) {
-        const bool input = (*it)->type & Queued::UserInputEvent;
-        if ((*it)->type == Queued::Close || (stopped && input))
-            delete *it;
-        else
-            Queued::windowSystemEventQueue.prepend(*it);
-    }
-    for (const QPointer<QWindow>& window : closes)
-        if (window)
-            QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
-                window);
-    return stopped;
 }
+
+// For the life of a wait, every event of the window system passes here
+// before Qt delivers it. Window system events that are no input, and the
+// window system's close request, are delivered as ever. Esc pressed, or a
+// press on the stop button, stop the wait; any other input is held back and
+// handed over again, in its order, when the wait ends without a stop.
+class InputHold final : public QWindowSystemEventHandler {
+public:
+    explicit InputHold(const QWidget* stopButton) : stopButton_(stopButton) {
+        QWindowSystemInterfacePrivate::installWindowSystemEventHandler(this);
+    }
+    ~InputHold() override {
+        QWindowSystemInterfacePrivate::removeWindowSystemEventhandler(this);
+        for (Queued::WindowSystemEvent* e : held_) delete e;
+    }
+    InputHold(const InputHold&) = delete;
+    InputHold& operator=(const InputHold&) = delete;
+
+    bool sendEvent(Queued::WindowSystemEvent* e) override {
+        if (!(e->type & Queued::UserInputEvent) || e->type == Queued::Close)
+            return QWindowSystemEventHandler::sendEvent(e);
+        if (stopped_) return true;
+        if (EscPressed(e) || PressOn(e, stopButton_)) {
+            stopped_ = true;
+            AbandonWait();
+        } else if (Queued::WindowSystemEvent* copy = Copy(e)) {
+            held_.push_back(copy);
+        }
+        return true;
+    }
+
+    // Hands the input held back over again, ahead of anything that came
+    // since; after a stop it is dropped.
+    void GiveBack() {
+        if (stopped_) return;
+        for (auto it = held_.rbegin(); it != held_.rend(); ++it)
+            Queued::windowSystemEventQueue.prepend(*it);
+        if (!held_.empty())
+            if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+                dispatcher->wakeUp();
+        held_.clear();
+    }
+
+private:
+    const QWidget* stopButton_;
+    std::vector<Queued::WindowSystemEvent*> held_;
+    bool stopped_ = false;
+};
 
 }  // namespace
 
@@ -94,20 +131,20 @@ WaitNotice::WaitNotice(QWidget* parent)
       since_(std::make_unique<QElapsedTimer>()) {
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setAutoFillBackground(true);
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 2, 4, 2);
     auto* what = new QLabel(QStringLiteral("正在换算…"), this);
     QFont bold = what->font();
     bold.setBold(true);
     what->setFont(bold);
-    auto* how = new QLabel(QStringLiteral("按 Esc 键或点“停止”可以停止换算。"), this);
-    how->setWordWrap(true);
-    for (QLabel* label : {what, waited_, how}) {
-        label->setAlignment(Qt::AlignCenter);
-        layout->addWidget(label);
-    }
+    auto* how = new QLabel(QStringLiteral("按 Esc 键或点“停止”可以停止换算"), this);
+    layout->addWidget(what);
+    layout->addWidget(waited_);
+    layout->addStretch();
+    layout->addWidget(how);
     stop_->setAccessibleName(QStringLiteral("停止换算"));
     stop_->setFocusPolicy(Qt::NoFocus);
-    layout->addWidget(stop_, 0, Qt::AlignHCenter);
+    layout->addWidget(stop_);
     ticks_->setInterval(1000);
     connect(ticks_, &QTimer::timeout, this, &WaitNotice::Tick);
     hide();
@@ -161,17 +198,15 @@ std::string WaitWhile(const std::function<std::string(const std::atomic<bool>& s
     });
     QPointer<WaitNotice> shown = notice;
     if (shown) shown->Begin();
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
-        if (WatchQueuedInput(shown ? shown->StopButton() : nullptr)) AbandonWait();
-    });
-    watch.start(kWatchInputMs);
-    ++loopEntries;
-    QEventLoop* const outer = std::exchange(currentLoop, &loop);
-    abandoned = false;
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    currentLoop = outer;
-    watch.stop();
+    {
+        InputHold hold(shown ? shown->StopButton() : nullptr);
+        ++loopEntries;
+        QEventLoop* const outer = std::exchange(currentLoop, &loop);
+        abandoned = false;
+        loop.exec();
+        currentLoop = outer;
+        hold.GiveBack();
+    }
     if (shown) shown->End();
     // Only the worker's quit, queued once it is done, the application
     // quitting (exit() on every loop of the thread, and every loop entered

@@ -1,13 +1,13 @@
 // Runs a blocking call on a worker thread while the user-interface thread
-// waits in a local event loop that takes no user input: the windows repaint
-// under a wait cursor and keys and clicks stay queued until the call is over.
-// Everything else still arrives during the wait (timers, queued calls, the
-// panes' signals). The wait watches the queued input for three things: the
-// window system's close request, delivered at once as the platform delivers
-// it; Esc, and a click on the notice's stop button, which stop the wait and
-// drop the input queued meanwhile. The application quitting, a close of the
-// window (AbandonWait) or a stop end the wait at once: the work's stop flag
-// is set, the worker is waited for, and what it brings is dropped.
+// waits in a local event loop: the windows repaint under a wait cursor, and
+// timers, queued calls and the panes' signals still arrive. Input from the
+// window system passes through the wait first: the window system's close
+// request is delivered as ever; Esc, and a click on the notice's stop button,
+// stop the wait and drop the input that came meanwhile; other keys and clicks
+// are held back and handed over again, in their order, once the call is
+// over. The application quitting, a close of the window (AbandonWait) or a
+// stop end the wait at once: the work's stop flag is set, the worker is
+// waited for, and what it brings is dropped.
 #pragma once
 
 #include <QFrame>
@@ -32,8 +32,9 @@ public:
     Abandoned() : std::runtime_error("abandoned") {}
 };
 
-// What the user sees of a wait, where it is placed: "正在换算…", the seconds
-// waited so far, how to stop, and a 停止 button. Hidden but during a wait.
+// What the user sees of a wait, a strip where it is placed: "正在换算…", the
+// seconds waited so far, how to stop, and a 停止 button. Hidden but during a
+// wait.
 class WaitNotice final : public QFrame {
 public:
     explicit WaitNotice(QWidget* parent);
