@@ -52,25 +52,23 @@ bool EscPressed(const Queued::WindowSystemEvent* event) {
     return key->keyType == QEvent::KeyPress && key->key == Qt::Key_Escape;
 }
 
+template <class Event>
+Queued::WindowSystemEvent* CopyAs(const Queued::WindowSystemEvent* e) {
+    return new Event(*static_cast<const Event*>(e));
+}
+
 // A copy of a piece of input to hand over again later; null for kinds that
 // are not kept (tablets, gestures, panels), which are rare enough to drop.
 Queued::WindowSystemEvent* Copy(const Queued::WindowSystemEvent* e) {
-    switch (e->type) {
-        case Queued::Mouse:
-            return new Queued::MouseEvent(*static_cast<const Queued::MouseEvent*>(e));
-        case Queued::Wheel:
-            return new Queued::WheelEvent(*static_cast<const Queued::WheelEvent*>(e));
-        case Queued::Key:
-            return new Queued::KeyEvent(*static_cast<const Queued::KeyEvent*>(e));
-        case Queued::Touch:
-            return new Queued::TouchEvent(*static_cast<const Queued::TouchEvent*>(e));
-        case Queued::Enter:
-            return new Queued::EnterEvent(*static_cast<const Queued::EnterEvent*>(e));
-        case Queued::Leave:
-            return new Queued::LeaveEvent(*static_cast<const Queued::LeaveEvent*>(e));
-        default:
-            return nullptr;
-    }
+    using Copier = Queued::WindowSystemEvent* (*)(const Queued::WindowSystemEvent*);
+    static const std::pair<Queued::EventType, Copier> kKept[] = {
+        {Queued::Mouse, &CopyAs<Queued::MouseEvent>}, {Queued::Wheel, &CopyAs<Queued::WheelEvent>},
+        {Queued::Key, &CopyAs<Queued::KeyEvent>},     {Queued::Touch, &CopyAs<Queued::TouchEvent>},
+        {Queued::Enter, &CopyAs<Queued::EnterEvent>}, {Queued::Leave, &CopyAs<Queued::LeaveEvent>},
+    };
+    for (const auto& [type, copy] : kKept)
+        if (e->type == type) return copy(e);
+    return nullptr;
 }
 
 // For the life of a wait, every event of the window system passes here
