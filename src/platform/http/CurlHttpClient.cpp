@@ -131,8 +131,7 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
     return length;
 }
 
-// libcurl asks at least once a second, and often while data comes; a set
-// stop flag ends the transfer.
+// libcurl asks while data comes; a set stop flag ends the transfer.
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     const auto* stop = static_cast<const forex::StopFlag*>(user);
     return stop && stop->load(std::memory_order_relaxed) ? 1 : 0;
@@ -298,6 +297,38 @@ void CurlHttpClient::Configure(CURL* handle) const {
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &OnBody);
 }
 
+namespace {
+
+// Runs the transfer. While the server is silent libcurl would look at the
+// stop flag only once a second; here it is looked at every tenth of one.
+CURLcode Perform(CURL* handle, const forex::StopFlag* stop) {
+    if (!stop) return curl_easy_perform(handle);
+    const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(),
+                                                                      &curl_multi_cleanup);
+    if (!multi || curl_multi_add_handle(multi.get(), handle) != CURLM_OK) return CURLE_FAILED_INIT;
+    constexpr int kStopCheckMs = 100;
+    CURLcode rc = CURLE_OK;
+    for (int running = 1; running;) {
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+            rc = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running && stop->load(std::memory_order_relaxed)) {
+            rc = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        if (running) curl_multi_poll(multi.get(), nullptr, 0, kStopCheckMs, nullptr);
+    }
+    int left = 0;
+    while (const CURLMsg* message = curl_multi_info_read(multi.get(), &left))
+        if (message->msg == CURLMSG_DONE && message->easy_handle == handle && rc == CURLE_OK)
+            rc = message->data.result;
+    curl_multi_remove_handle(multi.get(), handle);
+    return rc;
+}
+
+}  // namespace
+
 std::string CurlHttpClient::Get(const std::string& address, const forex::StopFlag* stop) {
     if (stop && stop->load()) throw HttpError(kGivenUp);
     // Host names the server as the address does, with a port only when it
@@ -338,7 +369,7 @@ std::string CurlHttpClient::Get(const std::string& address, const forex::StopFla
     curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &OnProgress);
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, stop);
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-    const CURLcode rc = curl_easy_perform(handle);
+    const CURLcode rc = Perform(handle, stop);
     ThrowIfFailed(handle, rc, transfer, limits_);
     return std::move(transfer.body);
 }
