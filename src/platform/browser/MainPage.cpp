@@ -5,8 +5,10 @@
 
 #include <QAuthenticator>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QWebEngineCertificateError>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
 
 namespace platform {
 namespace {
@@ -57,6 +59,18 @@ bool MainPage::acceptNavigationRequest(const QUrl& url, NavigationType type, boo
         (type == NavigationTypeLinkClicked || type == NavigationTypeFormSubmitted))
         pane_->OfferToDesktop(url);
     return false;
+}
+
+void MainPage::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
+    // A page's own window.open without a click opens nothing; a clicked
+    // address as a click on it, but a web address goes to the desktop's
+    // browser rather than to a window of the program's.
+    if (!request.isUserInitiated()) return;
+    const QUrl url = request.requestedUrl();
+    if (WebEnginePane::IsWebAddress(url))
+        QDesktopServices::openUrl(url);
+    else if (!WebEnginePane::StaysInPane(url))
+        pane_->OfferToDesktop(url);
 }
 
 void MainPage::javaScriptAlert(const QUrl& origin, const QString& text) {

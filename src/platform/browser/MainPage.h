@@ -73,6 +73,7 @@ private:
     void OnAuthenticationRequired(const QUrl& url, QAuthenticator* authenticator) override;
     void OnProxyAuthenticationRequired(const QUrl& url, QAuthenticator* authenticator,
                                        const QString& proxyHost) override;
+    void OnNewWindowRequested(QWebEngineNewWindowRequest& request) override;
     void SignIn(const QString& host, QAuthenticator* authenticator, bool proxy);
     PageDialogAnswer Ask(PageDialogRequest::Kind kind, const QUrl& origin, const QString& text,
                          const QString& value = {});

@@ -7,10 +7,8 @@
 #include "platform/shell/ErrorBox.h"
 
 #include <QBoxLayout>
-#include <QDesktopServices>
 #include <QMenu>
 #include <QWebEngineLoadingInfo>
-#include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -110,18 +108,6 @@ void MainPane::OnRenderProcessEnded() {
         return;
     }
     setHtml(StoppedPage(shownUrl_.isEmpty() ? Requested() : NameOf(shownUrl_)));
-}
-
-void MainPane::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
-    // A page's own window.open without a click opens nothing; a clicked
-    // address as a click on it, but a web address goes to the desktop's
-    // browser rather than to a window of the program's.
-    if (!request.isUserInitiated()) return;
-    const QUrl url = request.requestedUrl();
-    if (IsWebAddress(url))
-        QDesktopServices::openUrl(url);
-    else if (!StaysInPane(url))
-        OfferToDesktop(url);
 }
 
 QMenu* MainPane::MakeContextMenu() {

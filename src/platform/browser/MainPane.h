@@ -42,7 +42,6 @@ protected:
 private:
     void OnLoadingChanged(const QWebEngineLoadingInfo& info) override;
     void OnRenderProcessEnded() override;
-    void OnNewWindowRequested(QWebEngineNewWindowRequest& request) override;
     // The address as it was asked for, not as Chromium spells it.
     QString NameOf(const QUrl& url) const;
 

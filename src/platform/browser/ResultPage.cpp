@@ -2,7 +2,10 @@
 
 #include "platform/browser/WebEnginePane.h"
 
+#include <QPointer>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEngineScript>
 
 namespace platform {
 
@@ -31,6 +34,25 @@ bool ResultPage::acceptNavigationRequest(const QUrl& url, NavigationType type, b
         default:
             return false;
     }
+}
+
+void ResultPage::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
+    // A page's own window.open without a click opens nothing; a clicked web
+    // address is followed here, and no other address goes anywhere. A form
+    // aimed at a window of its own asks the same way and would send its
+    // fields: only the address of a link of the document is followed.
+    const QUrl url = request.requestedUrl();
+    if (!request.isUserInitiated() || !WebEnginePane::IsWebAddress(url)) return;
+    QString quoted = url.toString(QUrl::FullyEncoded);
+    quoted.replace(u'\\', QLatin1String("\\\\")).replace(u'"', QLatin1String("\\\""));
+    runJavaScript(
+        QStringLiteral(
+            "Array.prototype.some.call(document.links,function(a){return a.href===\"%1\";})")
+            .arg(quoted),
+        QWebEngineScript::ApplicationWorld,
+        [self = QPointer<ResultPage>(this), url](const QVariant& isLink) {
+            if (self && isLink.toBool()) self->Follow(url);
+        });
 }
 
 void ResultPage::OnLoadingChanged(const QWebEngineLoadingInfo& info) {

@@ -21,6 +21,7 @@ protected:
 
 private:
     void OnLoadingChanged(const QWebEngineLoadingInfo& info) override;
+    void OnNewWindowRequested(QWebEngineNewWindowRequest& request) override;
 
     bool userNavigation_ = false;  // the load under way is one the user started
 };

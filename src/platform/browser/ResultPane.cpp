@@ -5,13 +5,10 @@
 #include "platform/shell/ErrorBox.h"
 
 #include <QMenu>
-#include <QPointer>
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineLoadingInfo>
-#include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
-#include <QWebEngineScript>
 #include <QWebEngineSettings>
 
 namespace platform {
@@ -129,25 +126,6 @@ QMenu* ResultPane::MakeContextMenu() {
         request && request->linkUrl().isValid())
         menu->addAction(pageAction(QWebEnginePage::CopyLinkToClipboard));
     return menu;
-}
-
-void ResultPane::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
-    // A page's own window.open without a click opens nothing; a clicked web
-    // address is followed here, and no other address goes anywhere. A form
-    // aimed at a window of its own asks the same way and would send its
-    // fields: only the address of a link of the document is followed.
-    const QUrl url = request.requestedUrl();
-    if (!request.isUserInitiated() || !IsWebAddress(url)) return;
-    QString quoted = url.toString(QUrl::FullyEncoded);
-    quoted.replace(u'\\', QLatin1String("\\\\")).replace(u'"', QLatin1String("\\\""));
-    page()->runJavaScript(
-        QStringLiteral(
-            "Array.prototype.some.call(document.links,function(a){return a.href===\"%1\";})")
-            .arg(quoted),
-        QWebEngineScript::ApplicationWorld,
-        [self = QPointer<ResultPane>(this), url](const QVariant& isLink) {
-            if (self && isLink.toBool()) static_cast<ResultPage*>(self->page())->Follow(url);
-        });
 }
 
 }  // namespace platform

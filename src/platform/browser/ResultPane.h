@@ -37,7 +37,6 @@ signals:
 private:
     void OnLoadingChanged(const QWebEngineLoadingInfo& info) override;
     void OnRenderProcessEnded() override;
-    void OnNewWindowRequested(QWebEngineNewWindowRequest& request) override;
     // Whether the document shown is one of the program's own, not a page a
     // followed link brought.
     bool ShowsOwnDocument() const;

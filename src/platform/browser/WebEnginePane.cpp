@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QWebEngineLoadingInfo>
-#include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
@@ -40,8 +39,6 @@ WebEnginePane::WebEnginePane(QWidget* parent,
     connect(p, &QWebEnginePage::loadingChanged, this,
             [this](const QWebEngineLoadingInfo& info) { OnLoadingChanged(info); });
     connect(p, &QWebEnginePage::renderProcessTerminated, this, [this] { OnRenderProcessEnded(); });
-    connect(p, &QWebEnginePage::newWindowRequested, this,
-            [this](QWebEngineNewWindowRequest& request) { OnNewWindowRequested(request); });
 }
 
 WebEnginePane::~WebEnginePane() {

@@ -15,7 +15,6 @@
 
 class QMenu;
 class QWebEngineLoadingInfo;
-class QWebEngineNewWindowRequest;
 class QWebEnginePage;
 
 namespace platform {
@@ -65,7 +64,6 @@ protected:
 
     virtual void OnLoadingChanged(const QWebEngineLoadingInfo& info) = 0;
     virtual void OnRenderProcessEnded() = 0;
-    virtual void OnNewWindowRequested(QWebEngineNewWindowRequest& request) = 0;
 
     void contextMenuEvent(QContextMenuEvent* event) override;
 

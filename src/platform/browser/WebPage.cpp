@@ -6,6 +6,7 @@
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEngineRegisterProtocolHandlerRequest>
 
 namespace platform {
@@ -33,6 +34,8 @@ WebPage::WebPage(QObject* parent) : QWebEnginePage(parent) {
             [this](const QUrl& url, QAuthenticator* a, const QString& proxyHost) {
                 OnProxyAuthenticationRequired(url, a, proxyHost);
             });
+    connect(this, &QWebEnginePage::newWindowRequested, this,
+            [this](QWebEngineNewWindowRequest& request) { OnNewWindowRequested(request); });
     connect(this, &QWebEnginePage::featurePermissionRequested, this,
             &WebPage::OnFeaturePermissionRequested);
     connect(this, &QWebEnginePage::fullScreenRequested, this, &WebPage::OnFullScreenRequested);

@@ -1,14 +1,12 @@
 // What every page of the program's panes is asked, each by a handler of its
 // own. A page kind may answer its loads, a certificate the engine does not
-// trust and a sign-in its own way; by default the certificate is refused and
-// no password asked for. What every page answers alike: the features a page
-// may ask for (location, camera, notifications…), full screen, the file
-// system and protocol handlers are denied at once, so that its callbacks run
-// and nothing waits for an answer that never comes. What it writes to its
-// console stays off standard error, where a page could fill the log of the
-// desktop session: for debugging it goes to the logging category
-// "quorvane.page.console" (off unless QT_LOGGING_RULES turns on its debug
-// messages), a line a message, each cut short.
+// trust, a sign-in and a new window its own way; by default the certificate is
+// refused, no password asked for and no window opened. What every page answers alike: the features
+// a page may ask for (location, camera, notifications…), full screen, the file system and protocol
+// handlers are denied at once, so that its callbacks run and nothing waits for an answer that never
+// comes. What it writes to its console stays off standard error, where a page could fill the log of
+// the desktop session: for debugging it goes to the logging category "quorvane.page.console" (off
+// unless QT_LOGGING_RULES turns on its debug messages), a line a message, each cut short.
 #pragma once
 
 #include <QWebEnginePage>
@@ -16,6 +14,7 @@
 class QAuthenticator;
 class QWebEngineCertificateError;
 class QWebEngineFileSystemAccessRequest;
+class QWebEngineNewWindowRequest;
 class QWebEngineFullScreenRequest;
 class QWebEngineRegisterProtocolHandlerRequest;
 
@@ -37,6 +36,8 @@ protected:
     virtual void OnAuthenticationRequired(const QUrl& url, QAuthenticator* authenticator);
     virtual void OnProxyAuthenticationRequired(const QUrl& url, QAuthenticator* authenticator,
                                                const QString& proxyHost);
+    // By default a new window opens nothing.
+    virtual void OnNewWindowRequested(QWebEngineNewWindowRequest&) {}
 
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
                                   int line, const QString& source) override;
