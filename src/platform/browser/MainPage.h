@@ -1,12 +1,13 @@
 // The main pane's page: what a page of the web may ask, and the answers.
 // Navigation stays on the web and in the pane; an address for another program
 // is offered to the desktop only for the user's own top-frame navigation (a
-// click, a form sent by a click), and the engine never opens one by itself;
-// a clicked link for a new window goes to the desktop's browser. Every box a page raises (alert,
-// confirm, prompt, leave-page, sign-in, save, print) follows one rule: none while the pane is
-// covered, one at a time; a run of a page's own boxes can be stopped. A certificate is let through
-// only when the engine refuses it for its unknown authority alone and the
-// system's store vouches for it; every other refusal stands.
+// click, a form sent by a click), and the engine never opens one by itself; a
+// clicked link for a new window goes to the desktop's browser. Every box a
+// page raises (alert, confirm, prompt, leave-page, sign-in, save, print)
+// follows one rule: none while the pane is covered, one at a time; a run of a
+// page's own boxes can be stopped. A certificate is let through only when the
+// engine refuses it for its unknown authority alone and the system's store
+// vouches for it; every other refusal stands.
 #pragma once
 
 #include "platform/browser/Dialogs.h"
