@@ -49,12 +49,16 @@ QString CutToBytes(const QString& text, int maxBytes) {
 
 int Utf8Length(const QString& text) { return int(text.toUtf8().size()); }
 
+// The name's extension, with its dot; empty when the name has no short one.
+QString Extension(const QString& name) {
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot > 0 && name.size() - dot <= kLongestExtension ? name.mid(dot) : QString();
+}
+
 // The name cut to the bytes, its extension kept when it has a short one.
 QString FitName(const QString& name, int maxBytes) {
     if (Utf8Length(name) <= maxBytes) return name;
-    const qsizetype dot = name.lastIndexOf(u'.');
-    const QString extension =
-        dot > 0 && name.size() - dot <= kLongestExtension ? name.mid(dot) : QString();
+    const QString extension = Extension(name);
     const int room = maxBytes - Utf8Length(extension);
     if (room <= 0) return CutToBytes(name, maxBytes);
     return CutToBytes(name.left(name.size() - extension.size()), room) + extension;
@@ -201,56 +205,8 @@ private:
     }
 };
 
-void OnDownloadRequested(QWebEngineDownloadRequest* request) {
-    auto* page = dynamic_cast<MainPage*>(request->page());
-    if (!page) {
-        request->cancel();
-        return;
-    }
-    if (DownloadWatch::TakeOver(request, page->Owner())) return;
-    PageBoxes& boxes = page->Boxes();
-    const bool byTheUser = request->isSavePageDownload();
-    if (byTheUser ? !boxes.MayShow() : !boxes.MayShowUnprompted()) {
-        request->cancel();
-        return;
-    }
-    if (!byTheUser) boxes.NoteUnprompted();
-    const PageBoxes::Showing showing(boxes);
-    SaveDownload(request, page->Owner());
-}
-
-}  // namespace
-
-QString PlainFileName(const QString& serverName, int maxBytes) {
-    // Only the last part of a path, so nothing leads out of the folder.
-    const qsizetype slash = std::max(serverName.lastIndexOf(u'/'), serverName.lastIndexOf(u'\\'));
-    QString name;
-    for (const char32_t c : serverName.mid(slash + 1).toUcs4())
-        if (!Invisible(c)) name += QString::fromUcs4(&c, 1);
-    name = name.trimmed();
-    // No hidden file, and nothing that reads as the folder or its parent.
-    qsizetype start = 0;
-    while (start < name.size() && (name[start] == u'.' || name[start].isSpace())) ++start;
-    name = FitName(name.mid(start), maxBytes);
-    return name.isEmpty() ? QStringLiteral("下载") : name;
-}
-
-QString NumberedFileName(const QString& name, int n) {
-    const QString number = QStringLiteral(" (%1)").arg(n);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    const QString extension =
-        dot > 0 && name.size() - dot <= kLongestExtension ? name.mid(dot) : QString();
-    const QString base = name.left(name.size() - extension.size());
-    return CutToBytes(base, kFileNameBytes - Utf8Length(number + extension)) + number + extension;
-}
-
-void WatchDownloads(QWebEngineProfile* profile) {
-    static QPointer<QWebEngineProfile> watched;
-    if (watched == profile) return;
-    watched = profile;
-    QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile, &OnDownloadRequested);
-}
-
+// Asks where to save a new download, then saves it under a hidden passing
+// name beside the chosen one, to be moved into place once complete.
 void SaveDownload(QWebEngineDownloadRequest* request, QWidget* owner) {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     const QString name =
@@ -283,6 +239,53 @@ void SaveDownload(QWebEngineDownloadRequest* request, QWidget* owner) {
     request->setDownloadFileName(QFileInfo(partPath).fileName());
     new DownloadWatch(request, target.absoluteFilePath(), replace, partPath, owner);
     request->accept();
+}
+
+void OnDownloadRequested(QWebEngineDownloadRequest* request) {
+    auto* page = dynamic_cast<MainPage*>(request->page());
+    if (!page) {
+        request->cancel();
+        return;
+    }
+    if (DownloadWatch::TakeOver(request, page->Owner())) return;
+    PageBoxes& boxes = page->Boxes();
+    const bool byTheUser = request->isSavePageDownload();
+    if (!(byTheUser ? boxes.MayShow() : boxes.ClaimUnprompted())) {
+        request->cancel();
+        return;
+    }
+    const PageBoxes::Showing showing(boxes);
+    SaveDownload(request, page->Owner());
+}
+
+}  // namespace
+
+QString PlainFileName(const QString& serverName, int maxBytes) {
+    // Only the last part of a path, so nothing leads out of the folder.
+    const qsizetype slash = std::max(serverName.lastIndexOf(u'/'), serverName.lastIndexOf(u'\\'));
+    QString name;
+    for (const char32_t c : serverName.mid(slash + 1).toUcs4())
+        if (!Invisible(c)) name += QString::fromUcs4(&c, 1);
+    name = name.trimmed();
+    // No hidden file, and nothing that reads as the folder or its parent.
+    qsizetype start = 0;
+    while (start < name.size() && (name[start] == u'.' || name[start].isSpace())) ++start;
+    name = FitName(name.mid(start), maxBytes);
+    return name.isEmpty() ? QStringLiteral("下载") : name;
+}
+
+QString NumberedFileName(const QString& name, int n) {
+    const QString number = QStringLiteral(" (%1)").arg(n);
+    const QString extension = Extension(name);
+    const QString base = name.left(name.size() - extension.size());
+    return CutToBytes(base, kFileNameBytes - Utf8Length(number + extension)) + number + extension;
+}
+
+void WatchDownloads(QWebEngineProfile* profile) {
+    static QPointer<QWebEngineProfile> watched;
+    if (watched == profile) return;
+    watched = profile;
+    QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile, &OnDownloadRequested);
 }
 
 }  // namespace platform

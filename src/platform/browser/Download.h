@@ -3,9 +3,7 @@
 
 #include <QString>
 
-class QWebEngineDownloadRequest;
 class QWebEngineProfile;
-class QWidget;
 
 namespace platform {
 
@@ -23,21 +21,17 @@ QString NumberedFileName(const QString& name, int n);
 
 // Takes every download of the engine's profile, connected once however many
 // panes share it. One the engine restarted after it broke off goes on into
-// the file the user chose for it; a new one from the main pane's page is
-// saved as below, under the page's rule for boxes (not while the pane is
-// covered or another box is open; the page's own once per user action, the
-// user's "save page" whenever no box is open); any other is cancelled: the
-// result pane downloads nothing.
+// the file the user chose for it; a new one from the main pane's page asks
+// where to save (a Chinese dialog proposing the download folder and the
+// server's name made plain) under the page's rule for boxes (not while the
+// pane is covered or another box is open; the page's own once per user
+// action, the user's "save page" whenever no box is open); any other is
+// cancelled: the result pane downloads nothing. A saved file is written under
+// a hidden passing name beside the chosen one and takes the chosen name only
+// once complete; progress shows for anything that takes more than a moment,
+// and a failure is told. A file is replaced only when it was there as the
+// user chose its name (the dialog asked); one that appeared since keeps its
+// place and the download takes the next free name. A cancel leaves nothing.
 void WatchDownloads(QWebEngineProfile* profile);
-
-// Asks where to save a new download (a Chinese save dialog that proposes the
-// user's download folder and the server's name made plain), then saves it:
-// the file is written under a hidden passing name beside the chosen one and
-// takes the chosen name only once complete, progress shows for anything that
-// takes more than a moment, and a failure is told. A file is replaced only
-// when it was there as the user chose its name (the dialog asked); one that
-// appeared since keeps its place and the download takes the next free name.
-// A cancel leaves nothing.
-void SaveDownload(QWebEngineDownloadRequest* request, QWidget* owner);
 
 }  // namespace platform

@@ -20,6 +20,12 @@ constexpr qint64 kDialogsInARowMs = 3000;
 
 bool PageBoxes::MayShow() const { return !open_ && !pane_->Covered(); }
 
+bool PageBoxes::ClaimUnprompted() {
+    if (!MayShow() || unpromptedShown_) return false;
+    unpromptedShown_ = true;
+    return true;
+}
+
 MainPage::MainPage(WebEnginePane* pane) : WebPage(pane), pane_(pane), boxes_(pane) {}
 
 QWidget* MainPage::Owner() const { return pane_->window(); }

@@ -32,8 +32,9 @@ class PageBoxes {
 public:
     explicit PageBoxes(const WebEnginePane* pane) : pane_(pane) {}
     bool MayShow() const;
-    bool MayShowUnprompted() const { return MayShow() && !unpromptedShown_; }
-    void NoteUnprompted() { unpromptedShown_ = true; }
+    // Whether a page's own save or print box may show now; if so, it is the
+    // one of this user action.
+    bool ClaimUnprompted();
     void UserActed() { unpromptedShown_ = false; }
 
     class Showing {

@@ -44,7 +44,7 @@ MainPane::MainPane(QWidget* parent)
         column->setSpacing(0);
         column->addWidget(findBar_);
     }
-    tools_ = new PageTools(this, findBar_);
+    tools_ = new PageTools(this, findBar_, static_cast<MainPage*>(page())->Boxes());
     WatchDownloads(page()->profile());
 }
 

@@ -22,8 +22,8 @@
 
 namespace platform {
 
-PageTools::PageTools(WebEnginePane* pane, FindBar* findBar)
-    : QObject(pane), pane_(pane), findBar_(findBar) {
+PageTools::PageTools(WebEnginePane* pane, FindBar* findBar, PageBoxes& boxes)
+    : QObject(pane), pane_(pane), findBar_(findBar), boxes_(boxes) {
     struct Made {
         Tool tool;
         QString text;
@@ -99,21 +99,17 @@ void PageTools::Zoom(int direction) {
 }
 
 void PageTools::PrintForPage() {
-    PageBoxes& boxes = static_cast<MainPage*>(pane_->page())->Boxes();
-    if (!boxes.MayShowUnprompted()) return;
-    boxes.NoteUnprompted();
-    Print();
+    if (boxes_.ClaimUnprompted()) Print();
 }
 
 void PageTools::Print() {
     // One print at a time: the printer stays until the engine has finished
     // with it, and no dialog asks meanwhile.
-    PageBoxes& boxes = static_cast<MainPage*>(pane_->page())->Boxes();
-    if (printer_ || !boxes.MayShow()) return;
+    if (printer_ || !boxes_.MayShow()) return;
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     bool chosen;
     {
-        const PageBoxes::Showing showing(boxes);
+        const PageBoxes::Showing showing(boxes_);
         chosen = AskToPrint({pane_->window(), printer_.get()});
     }
     if (!chosen) {

@@ -18,6 +18,7 @@ class QPrinter;
 namespace platform {
 
 class FindBar;
+class PageBoxes;
 class WebEnginePane;
 
 class PageTools final : public QObject {
@@ -25,7 +26,7 @@ public:
     enum class Tool { Find, FindNext, FindPrevious, ZoomIn, ZoomOut, ZoomReset, Print, SaveAsPdf };
 
     // Adds the actions to the pane, whose window's keys then reach them.
-    PageTools(WebEnginePane* pane, FindBar* findBar);
+    PageTools(WebEnginePane* pane, FindBar* findBar, PageBoxes& boxes);
     ~PageTools() override;
 
     QAction* Action(Tool tool) const { return actions_[std::size_t(tool)]; }
@@ -53,6 +54,7 @@ private:
 
     WebEnginePane* pane_;
     FindBar* findBar_;
+    PageBoxes& boxes_;  // the rule of the page's boxes: print is one
     std::array<QAction*, 8> actions_{};
     int zoomStep_ = kZoomHundred;
     std::unique_ptr<QPrinter> printer_;  // a print under way, or waiting for the load

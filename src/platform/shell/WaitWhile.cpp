@@ -1,11 +1,9 @@
 #include "platform/shell/WaitWhile.h"
 
-#include <qpa/qwindowsysteminterface.h>
 #include <qpa/qwindowsysteminterface_p.h>
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -125,8 +123,7 @@ WaitNotice::WaitNotice(QWidget* parent)
     : QFrame(parent),
       waited_(new QLabel(this)),
       stop_(new QPushButton(QStringLiteral("停止"), this)),
-      ticks_(new QTimer(this)),
-      since_(std::make_unique<QElapsedTimer>()) {
+      ticks_(new QTimer(this)) {
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setAutoFillBackground(true);
     auto* layout = new QHBoxLayout(this);
@@ -148,10 +145,8 @@ WaitNotice::WaitNotice(QWidget* parent)
     hide();
 }
 
-WaitNotice::~WaitNotice() = default;
-
 void WaitNotice::Begin() {
-    since_->start();
+    since_.start();
     Tick();
     ticks_->start();
     raise();
@@ -164,7 +159,7 @@ void WaitNotice::End() {
 }
 
 void WaitNotice::Tick() {
-    waited_->setText(QStringLiteral("已等待 %1 秒").arg(since_->elapsed() / 1000));
+    waited_->setText(QStringLiteral("已等待 %1 秒").arg(since_.elapsed() / 1000));
 }
 
 int WaitLoopEntries() { return loopEntries.load(); }

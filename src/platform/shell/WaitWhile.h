@@ -10,15 +10,14 @@
 // waited for, and what it brings is dropped.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QFrame>
 
 #include <atomic>
 #include <functional>
-#include <memory>
 #include <stdexcept>
 #include <string>
 
-class QElapsedTimer;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -38,7 +37,6 @@ public:
 class WaitNotice final : public QFrame {
 public:
     explicit WaitNotice(QWidget* parent);
-    ~WaitNotice() override;
 
     QPushButton* StopButton() const { return stop_; }
     QLabel* Waited() const { return waited_; }
@@ -53,7 +51,7 @@ private:
     QLabel* waited_;
     QPushButton* stop_;
     QTimer* ticks_;
-    std::unique_ptr<QElapsedTimer> since_;
+    QElapsedTimer since_;
 };
 
 // Returns what the work returned, or rethrows what it threw, on the calling
