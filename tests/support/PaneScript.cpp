@@ -3,7 +3,10 @@
 #include "platform/browser/MainPane.h"
 #include "platform/browser/WebEnginePane.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineLoadingInfo>
@@ -53,6 +56,30 @@ bool ClickUntil(platform::WebEnginePane& pane, QPoint at, const std::function<bo
         QTest::mouseClick(pane.focusProxy(), Qt::LeftButton, {}, at);
         if (QTest::qWaitFor(shows, 5000)) return true;
     }
+    return false;
+}
+
+QMenu* RightClick(platform::WebEnginePane& pane, QPoint at) {
+    QMenu* menu = nullptr;
+    const auto poppedUp = [&] {
+        return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr;
+    };
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        QTest::mouseClick(pane.focusProxy(), Qt::RightButton, {}, at);
+        if (QTest::qWaitFor(poppedUp, 5000)) break;
+    }
+    return menu;
+}
+
+bool ChooseFromMenu(platform::WebEnginePane& pane, QPoint at, const QString& entry) {
+    QMenu* menu = RightClick(pane, at);
+    if (!menu) return false;
+    for (QAction* a : menu->actions())
+        if (a->text() == entry && a->isVisible()) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+            return true;
+        }
+    menu->close();
     return false;
 }
 

@@ -14,6 +14,8 @@
 
 #include <functional>
 
+class QMenu;
+
 namespace platform {
 class MainPane;
 class WebEnginePane;
@@ -40,6 +42,13 @@ bool ShowAndLoad(platform::WebEnginePane& pane, const QString& address);
 
 // Clicks until the click shows: a page just loaded may not take input yet.
 bool ClickUntil(platform::WebEnginePane& pane, QPoint at, const std::function<bool()>& shows);
+
+// The menu a right-click at the point pops up, clicking again until one pops
+// up; null when none came.
+QMenu* RightClick(platform::WebEnginePane& pane, QPoint at);
+// Right-clicks and clicks the menu's entry of that text, as the user does;
+// false when there was no such entry.
+bool ChooseFromMenu(platform::WebEnginePane& pane, QPoint at, const QString& entry);
 
 // A clicked link takes the focus, whatever the click then does.
 std::function<bool()> LinkFocused(platform::WebEnginePane& pane, const QString& href);

@@ -3,13 +3,11 @@
 #include "platform/browser/Dialogs.h"
 #include "platform/browser/FindBar.h"
 #include "platform/browser/MainPane.h"
-#include "platform/browser/PageTools.h"
 #include "support/ErrorBoxes.h"
 #include "support/PaneScript.h"
 #include "support/QtTestMain.h"
 #include "support/RawHttpServer.h"
 
-#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -197,8 +195,9 @@ private slots:
         QVERIFY(DarkShare(path) > 0.1);
     }
 
-    // Save as PDF proposes the documents folder and the quotation page's date,
-    // writes a PDF of the page, and tells when the file cannot be written.
+    // Save as PDF, chosen from the page's menu, proposes the documents folder
+    // and the quotation page's date, writes a PDF of the page, and tells when
+    // the file cannot be written.
     void savesAsPdf() {
         RawHttpServer server;
         server.SetDefaultReply(RawHttpServer::Ok(kRates));
@@ -215,7 +214,7 @@ private slots:
                                       "/search/whpj/search.jsp?erectDate=2026-1-5&nothing=2026-1-5"
                                       "&pjname=0"))));
         QSignalSpy saved(&pane, &QWebEngineView::pdfPrintingFinished);
-        pane.Tools().Action(platform::PageTools::Tool::SaveAsPdf)->trigger();
+        QVERIFY(ChooseFromMenu(pane, {40, 50}, QString::fromUtf8("另存为 PDF…")));
         QVERIFY(saved.wait(kLoadTimeoutMs));
         const QString documents =
             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -227,7 +226,7 @@ private slots:
         QVERIFY(boxes.shown.isEmpty());
 
         answer = folder.filePath("no-such-folder/rates.pdf");
-        pane.Tools().Action(platform::PageTools::Tool::SaveAsPdf)->trigger();
+        QVERIFY(ChooseFromMenu(pane, {40, 50}, QString::fromUtf8("另存为 PDF…")));
         QVERIFY(saved.wait(kLoadTimeoutMs));
         QTRY_COMPARE_WITH_TIMEOUT(boxes.shown.size(), 1, kLoadTimeoutMs);
         QVERIFY(boxes.shown[0].contains("no-such-folder"));
