@@ -34,13 +34,13 @@ ensure_packages() {
         "${missing[@]}" || fail "could not install: ${missing[*]}"
 }
 
-# The conversion's wait reads Qt's window-system events (qt6-base-private-dev).
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-private-dev qt6-webengine-dev
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-webengine-dev
                 libgl-dev libcurl4-openssl-dev libssl-dev fonts-noto-cjk qt6-translations-l10n
                 qt6-wayland)
 # The window tests start the program under Xvfb and under weston's headless
-# Wayland compositor too, and read printed PDFs back with poppler's tools.
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev clang clang-format libclang-rt-14-dev
+# Wayland compositor too, read printed PDFs back with poppler's tools, and
+# bring input as the window system does (Qt's QPA, qt6-base-private-dev).
+TEST_PACKAGES=(qt6-base-private-dev libgtest-dev libbenchmark-dev clang clang-format libclang-rt-14-dev
                dpkg-dev lintian desktop-file-utils appstream xvfb xauth weston poppler-utils)
 
 # configure_and_build PRESET [cmake options...]: the presets in

@@ -371,12 +371,16 @@ void Tformmain::Button4Click() { QuickConvert(forex::kPosRouble, forex::kPosYuan
 void Tformmain::Button5Click() { QuickConvert(forex::kPosUsDollar, forex::kPosYuan); }
 
 void Tformmain::QuickConvert(int source, int target) {
+    if (converting_) return;
     SelectEntry(ListBox1, source);
     SelectEntry(ListBox2, target);
     ConvertSelected();
 }
 
 void Tformmain::ConvertSelected() {
+    // One conversion at a time: a button pressed by other means than the
+    // input the wait holds (a screen reader's press) starts nothing.
+    if (converting_) return;
     const auto selectedEntry = [](const QListWidget* list) {
         const int index = list->currentRow();
         if (index < 0 || index >= list->count())
@@ -397,7 +401,7 @@ void Tformmain::ConvertSelected() {
         [&](const std::atomic<bool>& stop) {
             return forex::ConvertAmount(client, settings_, amount, source, target, &stop);
         },
-        pnlWait);
+        *pnlWait);
     WebBrowser2->SetBodyHtml(QString::fromStdString(fragment));
 }
 

@@ -20,9 +20,12 @@
 
 #include <qpa/qwindowsysteminterface.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -87,6 +90,37 @@ private:
     QTimer timer_;
 };
 
+// Acts once, as soon as the condition holds; looked at from inside the
+// conversion's wait too.
+class OnceTrue {
+public:
+    OnceTrue(std::function<bool()> condition, std::function<void()> act) {
+        QObject::connect(&timer_, &QTimer::timeout,
+                         [this, condition = std::move(condition), act = std::move(act)] {
+                             if (!condition()) return;
+                             timer_.stop();
+                             act();
+                         });
+        timer_.start(10);
+    }
+
+private:
+    QTimer timer_;
+};
+
+// Counts the presses of a mouse button a widget receives.
+class PressCount final : public QObject {
+public:
+    explicit PressCount(QWidget* widget) { widget->installEventFilter(this); }
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress) ++presses;
+        return false;
+    }
+};
+
 // The real client, counting how many requests are under way at once.
 class OverlapWatch final : public forex::HttpClient {
 public:
@@ -127,6 +161,28 @@ void QueueClick(QWidget* target) {
     QWindowSystemInterface::handleMouseEvent(handle, local, global, Qt::NoButton, Qt::LeftButton,
                                              QEvent::MouseButtonRelease);
 }
+
+// A finger's tap on the widget, as a touch screen brings it.
+void QueueTap(QWidget* target) {
+    static QPointingDevice* const screen = QTest::createTouchDevice();
+    QWindowSystemInterface::TouchPoint point;
+    point.id = 1;
+    point.pressure = 1;
+    point.area =
+        QRectF(target->mapToGlobal(QPointF(target->rect().center())) - QPointF(2, 2), QSizeF(4, 4));
+    point.state = QEventPoint::State::Pressed;
+    QWindow* handle = target->window()->windowHandle();
+    QWindowSystemInterface::handleTouchEvent(handle, screen, {point});
+    point.state = QEventPoint::State::Released;
+    QWindowSystemInterface::handleTouchEvent(handle, screen, {point});
+}
+
+// What the window system has queued is delivered now, as its next turn
+// of the event loop would: inside a wait, the wait sees it.
+void DeliverQueuedInput() { QWindowSystemInterface::flushWindowSystemEvents(); }
+
+// What comes at an unlucky moment of a conversion's wait.
+enum class Moment { BoxOpens, CloseWithAClickHeld, ClickOnTheNoticesText, TapOnStop, ScreenReader };
 
 void QueueKey(QWidget* window, Qt::Key key, const QString& text) {
     QWindowSystemInterface::handleKeyEvent(window->windowHandle(), QEvent::KeyPress, key,
@@ -354,6 +410,126 @@ private slots:
             RequestLine(requests[2]),
             std::string("GET /ucc/convert.cgi?template=zh&Amount=100&From=RUB&To=CNY HTTP/1.1"));
         QCOMPARE(boxes.shown, QStringList());
+    }
+
+    // The wait holds the input of the main window and nothing else; it hands
+    // over only input meant for the window under it, never after a close;
+    // one conversion runs at a time. Every reply is held until the row lets
+    // it go; a watchdog lets go of everything once the row has failed.
+    void theWaitHoldsOnlyWhatItMust_data() {
+        QTest::addColumn<int>("moment");
+        QTest::addColumn<int>("results");  // results written
+        QTest::newRow("a box opened during the wait is answered") << int(Moment::BoxOpens) << 1;
+        QTest::newRow("a close with a click held starts nothing and the application quits")
+            << int(Moment::CloseWithAClickHeld) << 0;
+        QTest::newRow("a click on the notice's text is not handed over")
+            << int(Moment::ClickOnTheNoticesText) << 1;
+        QTest::newRow("a tap on 停止 stops") << int(Moment::TapOnStop) << 0;
+        QTest::newRow("a screen reader's press on the convert button starts nothing")
+            << int(Moment::ScreenReader) << 1;
+    }
+
+    void theWaitHoldsOnlyWhatItMust() {
+        QFETCH(int, moment);
+        QFETCH(int, results);
+        RawHttpServer converter;
+        RawHttpServer::Reply held = RawHttpServer::Ok(ConverterPage(converter));
+        held.held = true;
+        converter.SetDefaultReply(held);
+        QStringList told;
+        platform::ScopedMessageBoxPresenter boxes([&](const platform::MessageBoxRequest& r) {
+            told << r.text;
+            const auto answer = platform::PresentForReal(r);
+            converter.ReleaseHeld();  // the conversion ends once the box is answered
+            return answer;
+        });
+        ConverterView view(converter);
+        Tformmain& w = view.w;
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        PressCount beneathTheNotice(w.WebBrowser2->Widget());
+        PressCount amount(w.Edit1);
+
+        bool failed = false;
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
+            failed = true;
+            converter.ReleaseHeld();
+            if (QWidget* box = QApplication::activeModalWidget()) box->close();
+            QCoreApplication::exit(1);
+        });
+        watchdog.start(kLoadTimeoutMs);
+
+        const int waits = platform::WaitLoopEntries();
+        std::optional<OnceTrue> answerTheBox;
+        QMetaObject::Connection pressed;
+        OnceAsked duringTheWait(converter, [&] {
+            switch (Moment(moment)) {
+                case Moment::BoxOpens:
+                    platform::TellUser(QString::fromUtf8("下载没能保存"));
+                    answerTheBox.emplace(
+                        [] {
+                            auto* box =
+                                qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                            return box && box->windowHandle() && box->windowHandle()->isExposed();
+                        },
+                        [] {
+                            auto* box =
+                                qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                            QueueClick(box->button(QMessageBox::Ok));
+                        });
+                    break;
+                case Moment::CloseWithAClickHeld:
+                    QueueClick(w.Button3);
+                    DeliverQueuedInput();
+                    QWindowSystemInterface::handleCloseEvent(w.windowHandle());
+                    break;
+                case Moment::ClickOnTheNoticesText: {
+                    QLabel* what = nullptr;
+                    for (QLabel* label : w.pnlWait->findChildren<QLabel*>())
+                        if (label->text() == QString::fromUtf8("正在换算…")) what = label;
+                    QVERIFY(what);
+                    QueueClick(what);
+                    QueueClick(w.Edit1);
+                    DeliverQueuedInput();
+                    converter.ReleaseHeld();
+                    break;
+                }
+                case Moment::TapOnStop:
+                    QueueTap(w.pnlWait->StopButton());
+                    break;
+                case Moment::ScreenReader:
+                    pressed = QObject::connect(w.Button1, &QPushButton::clicked, [&] {
+                        QObject::disconnect(pressed);
+                        converter.ReleaseHeld();
+                    });
+                    QAccessible::queryAccessibleInterface(w.Button1)->actionInterface()->doAction(
+                        QAccessibleActionInterface::pressAction());
+                    break;
+            }
+        });
+        if (Moment(moment) == Moment::CloseWithAClickHeld) {
+            QTimer::singleShot(0, &w, [&] { QTest::mouseClick(w.Button4, Qt::LeftButton); });
+            QCOMPARE(QCoreApplication::exec(), 0);  // the last window closed
+            QVERIFY(!w.isVisible());
+            DeliverQueuedInput();  // nothing the window system still has starts anything
+            QCoreApplication::sendPostedEvents();
+        } else {
+            QTest::mouseClick(w.Button4, Qt::LeftButton);  // returns once the wait has ended
+            QVERIFY(w.isVisible());
+        }
+        if (Moment(moment) == Moment::ClickOnTheNoticesText) {
+            QTRY_COMPARE_WITH_TIMEOUT(amount.presses, 1, kLoadTimeoutMs);  // handed over
+            QCOMPARE(beneathTheNotice.presses, 0);
+        }
+        QVERIFY(!failed);
+        QVERIFY(!w.Converting());
+        QCOMPARE(platform::WaitLoopEntries() - waits, 1);  // no conversion started since
+        QCOMPARE(converter.Requests().size(), std::size_t(1));
+        QCOMPARE(view.panes.result->bodies.size(), results);
+        QCOMPARE(told, Moment(moment) == Moment::BoxOpens
+                           ? QStringList{QString::fromUtf8("下载没能保存.")}
+                           : QStringList());
     }
 
     // The application asked to quit while a reply is awaited (the desktop

@@ -1,8 +1,7 @@
 #include "platform/shell/WaitWhile.h"
 
-#include <qpa/qwindowsysteminterface_p.h>
+#include "platform/shell/InputHold.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
 #include <QHBoxLayout>
@@ -10,13 +9,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
-#include <QWindow>
 
 #include <exception>
 #include <optional>
 #include <thread>
 #include <utility>
-#include <vector>
 
 namespace platform {
 namespace {
@@ -31,91 +28,6 @@ std::atomic<int> loopEntries{0};
 // The wait under way on the user-interface thread, and whether it was given up.
 QEventLoop* currentLoop = nullptr;
 bool abandoned = false;
-
-using Queued = QWindowSystemInterfacePrivate;
-
-// Whether a queued press of the left button lands on the widget.
-bool PressOn(const Queued::WindowSystemEvent* event, const QWidget* widget) {
-    if (!widget || !widget->isVisible() || event->type != Queued::Mouse) return false;
-    const auto* mouse = static_cast<const Queued::MouseEvent*>(event);
-    if (mouse->buttonType != QEvent::MouseButtonPress || mouse->button != Qt::LeftButton ||
-        !mouse->window || mouse->window != widget->window()->windowHandle())
-        return false;
-    return widget->rect().contains(widget->mapFromGlobal(mouse->globalPos.toPoint()));
-}
-
-bool EscPressed(const Queued::WindowSystemEvent* event) {
-    if (event->type != Queued::Key) return false;
-    const auto* key = static_cast<const Queued::KeyEvent*>(event);
-    return key->keyType == QEvent::KeyPress && key->key == Qt::Key_Escape;
-}
-
-template <class Event>
-Queued::WindowSystemEvent* CopyAs(const Queued::WindowSystemEvent* e) {
-    return new Event(*static_cast<const Event*>(e));
-}
-
-// A copy of a piece of input to hand over again later; null for kinds that
-// are not kept (tablets, gestures, panels), which are rare enough to drop.
-Queued::WindowSystemEvent* Copy(const Queued::WindowSystemEvent* e) {
-    using Copier = Queued::WindowSystemEvent* (*)(const Queued::WindowSystemEvent*);
-    static const std::pair<Queued::EventType, Copier> kKept[] = {
-        {Queued::Mouse, &CopyAs<Queued::MouseEvent>}, {Queued::Wheel, &CopyAs<Queued::WheelEvent>},
-        {Queued::Key, &CopyAs<Queued::KeyEvent>},     {Queued::Touch, &CopyAs<Queued::TouchEvent>},
-        {Queued::Enter, &CopyAs<Queued::EnterEvent>}, {Queued::Leave, &CopyAs<Queued::LeaveEvent>},
-    };
-    for (const auto& [type, copy] : kKept)
-        if (e->type == type) return copy(e);
-    return nullptr;
-}
-
-// For the life of a wait, every event of the window system passes here
-// before Qt delivers it. Window system events that are no input, and the
-// window system's close request, are delivered as ever. Esc pressed, or a
-// press on the stop button, stop the wait; any other input is held back and
-// handed over again, in its order, when the wait ends without a stop.
-class InputHold final : public QWindowSystemEventHandler {
-public:
-    explicit InputHold(const QWidget* stopButton) : stopButton_(stopButton) {
-        QWindowSystemInterfacePrivate::installWindowSystemEventHandler(this);
-    }
-    ~InputHold() override {
-        QWindowSystemInterfacePrivate::removeWindowSystemEventhandler(this);
-        for (Queued::WindowSystemEvent* e : held_) delete e;
-    }
-    InputHold(const InputHold&) = delete;
-    InputHold& operator=(const InputHold&) = delete;
-
-    bool sendEvent(Queued::WindowSystemEvent* e) override {
-        if (!(e->type & Queued::UserInputEvent) || e->type == Queued::Close)
-            return QWindowSystemEventHandler::sendEvent(e);
-        if (stopped_) return true;
-        if (EscPressed(e) || PressOn(e, stopButton_)) {
-            stopped_ = true;
-            AbandonWait();
-        } else if (Queued::WindowSystemEvent* copy = Copy(e)) {
-            held_.push_back(copy);
-        }
-        return true;
-    }
-
-    // Hands the input held back over again, ahead of anything that came
-    // since; after a stop it is dropped.
-    void GiveBack() {
-        if (stopped_) return;
-        for (auto it = held_.rbegin(); it != held_.rend(); ++it)
-            Queued::windowSystemEventQueue.prepend(*it);
-        if (!held_.empty())
-            if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
-                dispatcher->wakeUp();
-        held_.clear();
-    }
-
-private:
-    const QWidget* stopButton_;
-    std::vector<Queued::WindowSystemEvent*> held_;
-    bool stopped_ = false;
-};
 
 }  // namespace
 
@@ -171,7 +83,7 @@ void AbandonWait() {
 }
 
 std::string WaitWhile(const std::function<std::string(const std::atomic<bool>& stop)>& work,
-                      WaitNotice* notice) {
+                      WaitNotice& notice) {
     std::optional<std::string> result;
     std::exception_ptr failure;
     std::atomic<bool> done{false};
@@ -189,24 +101,22 @@ std::string WaitWhile(const std::function<std::string(const std::atomic<bool>& s
         // Queued, so the loop ends even when the work finishes first.
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    QPointer<WaitNotice> shown = notice;
-    if (shown) shown->Begin();
-    {
-        InputHold hold(shown ? shown->StopButton() : nullptr);
-        ++loopEntries;
-        QEventLoop* const outer = std::exchange(currentLoop, &loop);
-        abandoned = false;
-        loop.exec();
-        currentLoop = outer;
-        hold.GiveBack();
-    }
-    if (shown) shown->End();
+    const QPointer<WaitNotice> shown = &notice;
+    notice.Begin();
+    InputHold hold(&notice, notice.StopButton(), &AbandonWait);
+    ++loopEntries;
+    QEventLoop* const outer = std::exchange(currentLoop, &loop);
+    abandoned = false;
+    loop.exec();
+    currentLoop = outer;
     // Only the worker's quit, queued once it is done, the application
     // quitting (exit() on every loop of the thread, and every loop entered
     // after it returning at once) or AbandonWait end the loop. In the last
     // two cases the loop is not entered again: the work is stopped and its
     // end waited for.
     const bool quitting = !done.load(std::memory_order_acquire) || std::exchange(abandoned, false);
+    hold.End(quitting);
+    if (shown) shown->End();
     if (quitting) stop.store(true);
     worker.join();
     if (quitting) throw Abandoned();

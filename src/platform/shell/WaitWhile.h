@@ -1,13 +1,11 @@
 // Runs a blocking call on a worker thread while the user-interface thread
 // waits in a local event loop: the windows repaint under a wait cursor, and
-// timers, queued calls and the panes' signals still arrive. Input from the
-// window system passes through the wait first: the window system's close
-// request is delivered as ever; Esc, and a click on the notice's stop button,
-// stop the wait and drop the input that came meanwhile; other keys and clicks
-// are held back and handed over again, in their order, once the call is
-// over. The application quitting, a close of the window (AbandonWait) or a
-// stop end the wait at once: the work's stop flag is set, the worker is
-// waited for, and what it brings is dropped.
+// timers, queued calls and the panes' signals still arrive. The waiting
+// window's input is held for the wait (InputHold): Esc, or the notice's stop
+// button, stop it; other input is handed over once the call is over. The
+// application quitting, a close of the window (AbandonWait) or a stop end the
+// wait at once: the work's stop flag is set, the worker is waited for, and
+// what it brings is dropped, with the input held.
 #pragma once
 
 #include <QElapsedTimer>
@@ -55,10 +53,10 @@ private:
 };
 
 // Returns what the work returned, or rethrows what it threw, on the calling
-// thread; throws Abandoned when the wait was given up. The notice, if any,
-// shows while the wait lasts.
+// thread; throws Abandoned when the wait was given up. The notice shows while
+// the wait lasts, and the input of its window is held.
 std::string WaitWhile(const std::function<std::string(const std::atomic<bool>& stop)>& work,
-                      WaitNotice* notice = nullptr);
+                      WaitNotice& notice);
 
 // Ends the wait under way, if any, as the application quitting would.
 void AbandonWait();
