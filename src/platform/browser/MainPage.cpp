@@ -2,6 +2,8 @@
 
 #include "platform/browser/SystemTrust.h"
 #include "platform/browser/WebEnginePane.h"
+#include "platform/shell/Application.h"
+#include "platform/shell/ErrorBox.h"
 
 #include <QAuthenticator>
 #include <QCoreApplication>
@@ -10,11 +12,20 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 
+#include <utility>
+
 namespace platform {
 namespace {
 
 // A page's second box within this time offers to stop its boxes.
 constexpr qint64 kDialogsInARowMs = 3000;
+
+// The address as the question names it: in full, unless it is very long.
+QString NamedAddress(const QUrl& url) {
+    constexpr qsizetype kLongest = 300;
+    const QString address = url.toString();
+    return address.size() <= kLongest ? address : address.left(kLongest) + QStringLiteral("…");
+}
 
 }  // namespace
 
@@ -30,11 +41,17 @@ MainPage::MainPage(WebEnginePane* pane) : WebPage(pane), pane_(pane), boxes_(pan
 
 QWidget* MainPage::Owner() const { return pane_->window(); }
 
+void MainPage::UserActed() {
+    boxes_.UserActed();
+    userNavigates_ = true;
+}
+
 void MainPage::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
     const bool started = info.status() == QWebEngineLoadingInfo::LoadStartedStatus;
     webLoadInFlight_ = started && WebEnginePane::IsWebAddress(info.url());
-    // A new page starts with a clean slate of boxes.
-    if (started) {
+    // A page the user goes to starts with a clean slate of boxes; a page's
+    // own reload or redirect would otherwise bring its boxes back forever.
+    if (started && std::exchange(userNavigates_, false)) {
         boxes_.UserActed();
         dialogsStopped_ = false;
         lastDialog_.invalidate();
@@ -63,7 +80,7 @@ bool MainPage::acceptNavigationRequest(const QUrl& url, NavigationType type, boo
     if (WebEnginePane::IsWebAddress(url) || WebEnginePane::StaysInPane(url)) return true;
     if (isMainFrame && !webLoadInFlight_ &&
         (type == NavigationTypeLinkClicked || type == NavigationTypeFormSubmitted))
-        pane_->OfferToDesktop(url);
+        OfferToDesktop(url);
     return false;
 }
 
@@ -76,7 +93,25 @@ void MainPage::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
     if (WebEnginePane::IsWebAddress(url))
         QDesktopServices::openUrl(url);
     else if (!WebEnginePane::StaysInPane(url))
-        pane_->OfferToDesktop(url);
+        OfferToDesktop(url);
+}
+
+void MainPage::OfferToDesktop(const QUrl& url) {
+    if (url.scheme() == QLatin1String("file") || url.scheme() == QLatin1String("javascript"))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, url] {
+            if (!boxes_.MayShow()) return;
+            const PageBoxes::Showing showing(boxes_);
+            const QString question =
+                QStringLiteral("要用系统中的其他程序打开以下地址吗？\n\n%1").arg(NamedAddress(url));
+            if (ShowMessageBox({pane_->window(), QString::fromUtf8(kApplicationTitle), question,
+                                QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+                                QMessageBox::No}) == QMessageBox::Yes)
+                QDesktopServices::openUrl(url);
+        },
+        Qt::QueuedConnection);
 }
 
 void MainPage::javaScriptAlert(const QUrl& origin, const QString& text) {

@@ -3,9 +3,12 @@
 // is offered to the desktop only for the user's own top-frame navigation (a
 // click, a form sent by a click), and the engine never opens one by itself; a
 // clicked link for a new window goes to the desktop's browser. Every box a
-// page raises (alert, confirm, prompt, leave-page, sign-in, save, print)
-// follows one rule: none while the pane is covered, one at a time; a run of a
-// page's own boxes can be stopped. A certificate is let through only when the
+// page raises (alert, confirm, prompt, leave-page, sign-in, save, print, the
+// question about another program) follows one rule: none while the pane is
+// covered, one at a time; a run of a page's own boxes can be stopped. Only a
+// navigation the user starts (the program's own, the menu's, one after a
+// click or a key in the pane) gives a page a clean slate of boxes: a page
+// that reloads or redirects itself keeps the one it had. A certificate is let through only when the
 // engine refuses it for its unknown authority alone and the system's store
 // vouches for it; every other refusal stands.
 #pragma once
@@ -62,6 +65,12 @@ public:
     // The window the page's boxes belong to.
     QWidget* Owner() const;
 
+    // The user clicked or typed in the pane: a page's own save or print box
+    // may come once more, and the next load is the user's.
+    void UserActed();
+    // The next load is the user's: the program's own, or the menu's.
+    void UserNavigates() { userNavigates_ = true; }
+
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     void javaScriptAlert(const QUrl& origin, const QString& text) override;
@@ -77,12 +86,18 @@ private:
                                        const QString& proxyHost) override;
     void OnNewWindowRequested(QWebEngineNewWindowRequest& request) override;
     void SignIn(const QString& host, QAuthenticator* authenticator, bool proxy);
+    // A clicked address for another program of the desktop (mail, an instant
+    // messenger): the user is asked first, once the engine's report has
+    // returned, and the address is opened only on yes. Files and scripts are
+    // never handed on.
+    void OfferToDesktop(const QUrl& url);
     PageDialogAnswer Ask(PageDialogRequest::Kind kind, const QUrl& origin, const QString& text,
                          const QString& value = {});
 
     WebEnginePane* pane_;
     PageBoxes boxes_;
     bool webLoadInFlight_ = false;  // the top frame is loading a web address
+    bool userNavigates_ = false;    // the next load to start is the user's
     QElapsedTimer lastDialog_;      // since the page's last box closed
     bool dialogsStopped_ = false;
 };

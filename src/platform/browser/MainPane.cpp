@@ -30,7 +30,8 @@ QString OwnPage(const QString& title, const QString& body) {
 }  // namespace
 
 MainPane::MainPane(QWidget* parent)
-    : WebEnginePane(parent, [](WebEnginePane* pane) { return new MainPage(pane); }) {
+    : WebEnginePane(parent, [](WebEnginePane* pane) { return new MainPage(pane); }),
+      page_(static_cast<MainPage*>(page())) {
     // The engine asks the page about another scheme only for a user's
     // gesture, and the page never lets one through: the engine itself
     // opens nothing.
@@ -44,11 +45,17 @@ MainPane::MainPane(QWidget* parent)
         column->setSpacing(0);
         column->addWidget(findBar_);
     }
-    tools_ = new PageTools(this, findBar_, static_cast<MainPage*>(page())->Boxes());
+    tools_ = new PageTools(this, findBar_, page_->Boxes());
     WatchDownloads(page()->profile());
 }
 
 MainPane::~MainPane() = default;
+
+void MainPane::Navigate(const QString& address) {
+    CheckedAddress(address);  // a refused address marks nothing
+    page_->UserNavigates();
+    WebEnginePane::Navigate(address);
+}
 
 bool MainPane::event(QEvent* event) {
     // The view lays out the engine's widget in a column of its own; the find
@@ -71,8 +78,10 @@ void MainPane::childEvent(QChildEvent* event) {
 }
 
 bool MainPane::eventFilter(QObject* watched, QEvent* event) {
+    // The user's own: also the right-click or key that opens the menu whose
+    // reload, back or forward then loads.
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)
-        static_cast<MainPage*>(page())->Boxes().UserActed();
+        page_->UserActed();
     if (event->type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         if (wheel->modifiers() & Qt::ControlModifier) {

@@ -11,6 +11,7 @@
 namespace platform {
 
 class FindBar;
+class MainPage;
 class PageTools;
 
 class MainPane final : public WebEnginePane {
@@ -18,6 +19,10 @@ class MainPane final : public WebEnginePane {
 public:
     explicit MainPane(QWidget* parent);
     ~MainPane() override;
+
+    // The program's own navigation: the page it opens starts with a clean
+    // slate of boxes.
+    void Navigate(const QString& address) override;
 
     // The page shown in place of one that could not be opened.
     static QString LoadFailurePage(const QString& address);
@@ -45,6 +50,7 @@ private:
     // The address as it was asked for, not as Chromium spells it.
     QString NameOf(const QUrl& url) const;
 
+    MainPage* page_;
     QUrl shownUrl_;  // the last address the pane showed, not one of our pages
     FindBar* findBar_ = nullptr;
     PageTools* tools_ = nullptr;

@@ -3,9 +3,7 @@
 #include "platform/shell/Application.h"
 #include "platform/shell/ErrorBox.h"
 
-#include <QApplication>
 #include <QContextMenuEvent>
-#include <QDesktopServices>
 #include <QMenu>
 #include <QPointer>
 #include <QWebEngineLoadingInfo>
@@ -16,17 +14,6 @@
 #include <stdexcept>
 
 namespace platform {
-namespace {
-
-// The address as the question names it: in full, unless it is very long.
-QString NamedAddress(const QUrl& url) {
-    constexpr qsizetype kLongest = 300;
-    const QString address = url.toString();
-    return address.size() <= kLongest ? address : address.left(kLongest) + QStringLiteral("…");
-}
-
-}  // namespace
-
 WebEnginePane::WebEnginePane(QWidget* parent,
                              const std::function<QWebEnginePage*(WebEnginePane*)>& makePage)
     : QWebEngineView(parent) {
@@ -147,23 +134,6 @@ bool WebEnginePane::StaysInPane(const QUrl& url) {
     const QString scheme = url.scheme();
     return scheme == QLatin1String("about") || scheme == QLatin1String("data") ||
            scheme == QLatin1String("blob");
-}
-
-void WebEnginePane::OfferToDesktop(const QUrl& url) {
-    if (url.scheme() == QLatin1String("file") || url.scheme() == QLatin1String("javascript"))
-        return;
-    const QPointer<QWidget> owner = window();
-    QMetaObject::invokeMethod(
-        qApp,
-        [url, owner] {
-            const QString question =
-                QStringLiteral("要用系统中的其他程序打开以下地址吗？\n\n%1").arg(NamedAddress(url));
-            if (ShowMessageBox({owner, QString::fromUtf8(kApplicationTitle), question,
-                                QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
-                                QMessageBox::No}) == QMessageBox::Yes)
-                QDesktopServices::openUrl(url);
-        },
-        Qt::QueuedConnection);
 }
 
 }  // namespace platform

@@ -44,12 +44,6 @@ public:
     static bool IsWebAddress(const QUrl& url);
     // Addresses the engine shows inside the pane, without the network.
     static bool StaysInPane(const QUrl& url);
-    // A clicked address for another program of the desktop (mail, an
-    // instant messenger): the user is asked first, after the engine's report
-    // has returned, and the address is opened only on yes. Files and scripts
-    // are never handed on.
-    void OfferToDesktop(const QUrl& url);
-
     // Whether the user can see the pane: shown, and not covered by a sibling
     // (the converter panel over the main pane).
     bool Covered() const;

@@ -51,6 +51,9 @@ enum class Ends { Saved, Cancelled, BrokenOff };
 
 constexpr char kRatesPdf[] = "%PDF-1.4\n% the day's rates\n%%EOF\n";
 
+// A page that navigates itself again and again, each time asking for a box.
+enum class SelfNavigating { Downloads, Prints, Alerts };
+
 // How many boxes of one kind a stormy page asks for at once.
 constexpr int kStorm = 5;
 
@@ -656,6 +659,96 @@ private slots:
         QVERIFY(asked[1].offerStop);
         QCOMPARE(asked[0].title, QString::fromUtf8("127.0.0.1 显示"));
         QCOMPARE(asked[0].text, QString("again 0"));
+    }
+
+    // A page that reloads or redirects itself gets no fresh box for it: one
+    // save or print box until the user acts in the pane, and an alert that
+    // comes back with each reload offers the stop by its second showing.
+    void aPageThatNavigatesItselfGetsNoFreshBoxes_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<int>("boxes");  // until the user acts
+        QTest::newRow("a download every half second")
+            << int(SelfNavigating::Downloads)
+            << "var n=0;setInterval(function(){location='/file.bin?'+n++;},500);" << 1;
+        QTest::newRow("print, then reload") << int(SelfNavigating::Prints)
+                                            << "print();setTimeout(function(){location.reload();},"
+                                               "100);"
+                                            << 1;
+        QTest::newRow("alert, then reload")
+            << int(SelfNavigating::Alerts)
+            << "setTimeout(function(){alert('again');location.reload();},100);" << 2;
+    }
+
+    void aPageThatNavigatesItselfGetsNoFreshBoxes() {
+        QFETCH(int, kind);
+        QFETCH(QString, script);
+        QFETCH(int, boxes);
+        RawHttpServer server;
+        server.Route("/page", RawHttpServer::Ok("<p>rates</p><script>" + script.toStdString() +
+                                                "</script>"));
+        server.SetDefaultReply(
+            Reply("HTTP/1.1 200 OK\r\nContent-Type: text/csv\r\n"
+                  "Content-Disposition: attachment; filename=rates.csv",
+                  "USD,7.10\n"));
+        QList<bool> stopOffered;  // for each box
+        platform::ScopedSaveFilePresenter save([&](const platform::SaveFileRequest&) {
+            stopOffered << false;
+            return platform::SaveFileAnswer();
+        });
+        platform::ScopedPrintPresenter print([&](const platform::PrintRequest&) {
+            stopOffered << false;
+            return false;
+        });
+        platform::ScopedPageDialogPresenter dialogs([&](const platform::PageDialogRequest& r) {
+            stopOffered << r.offerStop;
+            return platform::PageDialogAnswer{true, {}, r.offerStop};  // stops when offered
+        });
+        PaneUnderPanel view(false);
+        int requests = 0;  // the page's, as each left the pane
+        QWebEnginePage* page = view.pane->page();
+        const QMetaObject::Connection downloads =
+            connect(page->profile(), &QWebEngineProfile::downloadRequested, this,
+                    [&] { requests += SelfNavigating(kind) == SelfNavigating::Downloads; });
+        const auto stopWatching = qScopeGuard([&] { disconnect(downloads); });
+        connect(page, &QWebEnginePage::printRequested, this, [&] { ++requests; });
+        connect(page, &QWebEnginePage::loadFinished, this,
+                [&] { requests += SelfNavigating(kind) == SelfNavigating::Alerts; });
+
+        QVERIFY(OpenStorm(view, false, server.Url("/page")));
+        QTRY_VERIFY_WITH_TIMEOUT(requests >= 2 * kStorm, kLoadTimeoutMs);
+        QCOMPARE(stopOffered.size(), boxes);
+        if (SelfNavigating(kind) == SelfNavigating::Alerts)
+            QCOMPARE(stopOffered, (QList<bool>{false, true}));
+
+        // The user acts in the pane: the page may ask once more.
+        QVERIFY(ClickUntil(*view.pane, {40, 30}, [&] { return stopOffered.size() > boxes; }));
+    }
+
+    // The question about another program follows the rule of the page's
+    // boxes: a page that sends itself to mail after the user's click gets no
+    // question once the converter panel covers the pane.
+    void noQuestionAboutAnotherProgramWhileCovered() {
+        RawHttpServer server;
+        server.Route("/page",
+                     RawHttpServer::Ok(Link("#",
+                                            "onclick=\"document.title='clicked';setTimeout("
+                                            "function(){location='mailto:a@example.com';},500);"
+                                            "return false;\"")
+                                           .toStdString()));
+        Desktop desktop({"mailto"});
+        Questions questions;
+        PaneUnderPanel view(false);
+        LoadEnds loads(*view.pane);
+        QVERIFY(QTest::qWaitForWindowExposed(&view.window));
+        QVERIFY(Load(*view.pane, QString::fromStdString(server.Url("/page"))));
+        QVERIFY(ClickUntil(*view.pane, {40, 30}, [&] { return view.pane->title() == "clicked"; }));
+        view.panel->show();
+        QVERIFY(view.pane->Covered());
+        QTRY_VERIFY_WITH_TIMEOUT(loads.Ended("mailto"), kLoadTimeoutMs);
+        QCoreApplication::sendPostedEvents();  // where the question would be asked
+        QVERIFY(questions.asked.isEmpty());
+        QVERIFY(desktop.opened.isEmpty());
     }
 
     // A storm of one kind of box: with the pane shown, one box, and every
