@@ -59,9 +59,10 @@ void MainPage::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
 }
 
 // An authority the engine does not know may be one the system trusts (a
-// company's, installed by its administrator): the chain, its dates and the
-// host are checked against the system's store, for each load anew. The engine
-// names only its gravest objection, so the check covers the others too.
+// company's, installed by its administrator): the chain is checked against
+// the system's store as a browser checks it. The engine names only its
+// gravest objection, so the check covers the others too (dates, weak
+// signatures and keys, the host's name).
 void MainPage::OnCertificateError(QWebEngineCertificateError error) {
     if (error.type() == QWebEngineCertificateError::CertificateAuthorityInvalid &&
         error.isOverridable() &&

@@ -10,6 +10,7 @@
 #include "support/PaneScript.h"
 #include "support/QtTestMain.h"
 #include "support/RawHttpServer.h"
+#include "support/TestCertificates.h"
 
 #include <QApplication>
 #include <QAuthenticator>
@@ -944,6 +945,7 @@ document.getElementById('b').onclick = function() {
         QTest::newRow("in the store but for another host")
             << "signed-for-another-host" << true << false;
         QTest::newRow("an authority in the store") << "signed-for-127.0.0.1" << true << true;
+        QTest::newRow("in the store but signed with SHA-1") << "{SHA-1}" << true << false;
     }
 
     void anUntrustedCertificateGetsOurPage() {
@@ -954,15 +956,28 @@ document.getElementById('b').onclick = function() {
             QFile file(QStringLiteral(QUORVANE_PLATFORM_TEST_DATA "/") + name);
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         };
-        const QString keyName = certificate == "untrusted" ? "untrusted.key" : "signed.key";
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setLocalCertificate(QSslCertificate(data(certificate + ".pem")));
-        tls.setPrivateKey(QSslKey(data(keyName), QSsl::Rsa));
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString bundle = folder.filePath("ca-certificates.crt");  // none unless written
+        const auto writeBundle = [&](const QByteArray& pem) {
+            QFile file(bundle);
+            return file.open(QIODevice::WriteOnly) && file.write(pem) == pem.size();
+        };
+        if (certificate == "{SHA-1}") {
+            const TestAuthority company;
+            const Leaf leaf = company.Sign({"127.0.0.1", {"IP:127.0.0.1"}, Digest::Sha1});
+            tls.setLocalCertificate(leaf.certificate);
+            tls.setPrivateKey(leaf.key);
+            QVERIFY(writeBundle(company.Bundle()));
+        } else {
+            const QString keyName = certificate == "untrusted" ? "untrusted.key" : "signed.key";
+            tls.setLocalCertificate(QSslCertificate(data(certificate + ".pem")));
+            tls.setPrivateKey(QSslKey(data(keyName), QSsl::Rsa));
+            if (authorityInStore) QVERIFY(writeBundle(data("authority.pem")));
+        }
         QVERIFY(!tls.localCertificate().isNull() && !tls.privateKey().isNull());
-        const QSslCertificate authority(data("authority.pem"));
-        QVERIFY(!authority.isNull());
-        platform::ScopedSystemAuthorities store(authorityInStore ? QList{authority}
-                                                                 : QList<QSslCertificate>());
+        const platform::ScopedSystemBundle store(bundle);
         // Answers each request on the connection with the rates.
         QSslServer server;
         server.setSslConfiguration(tls);
