@@ -16,6 +16,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -273,6 +274,8 @@ void Tformmain::WireHandlers() {
     // Every change of the text, each keystroke included, searches again.
     ConnectGuarded(edt1, &QLineEdit::textChanged, this, &Tformmain::edt1Change);
     ConnectGuarded(edt2, &QLineEdit::textChanged, this, &Tformmain::edt2Change);
+    edt1->installEventFilter(this);
+    edt2->installEventFilter(this);
     ConnectConversion(Button1, &Tformmain::Button1Click);
     ConnectConversion(Button2, &Tformmain::Button2Click);
     ConnectConversion(Button3, &Tformmain::Button3Click);
@@ -357,9 +360,36 @@ void Tformmain::SpeedButton1Click() {
 
 void Tformmain::SpeedButton3Click() { Panel2->show(); }
 
-void Tformmain::edt1Change() { QuickSearch(ListBox1, edt1->text()); }
+void Tformmain::edt1Change() { SearchTyped(edt1, ListBox1); }
 
-void Tformmain::edt2Change() { QuickSearch(ListBox2, edt2->text()); }
+void Tformmain::edt2Change() { SearchTyped(edt2, ListBox2); }
+
+bool Tformmain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::InputMethod &&
+        !static_cast<QInputMethodEvent*>(event)->commitString().isEmpty()) {
+        committedIn_ = watched;  // the text it changes now is the input method's
+        QMetaObject::invokeMethod(
+            this, [this] { committedIn_ = nullptr; }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// Text an input method commits searches once the commit is over, and only
+// while the field keeps the focus: the input method also commits what is
+// being composed when the focus leaves, for a click into a list, and the
+// list must not move under that click.
+void Tformmain::SearchTyped(QLineEdit* field, QListWidget* list) {
+    if (committedIn_ != field) {
+        QuickSearch(list, field->text());
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this, field, list] {
+            if (field->hasFocus()) platform::Guard([&] { QuickSearch(list, field->text()); });
+        },
+        Qt::QueuedConnection);
+}
 
 void Tformmain::Button1Click() { ConvertSelected(); }
 

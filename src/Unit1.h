@@ -98,8 +98,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void SearchTyped(QLineEdit* field, QListWidget* list);
     void QuickConvert(int source, int target);
     void ConnectConversion(QPushButton* button, void (Tformmain::*handler)());
     void CreateControls(const platform::PaneFactory& makePane);
@@ -111,4 +113,5 @@ private:
     QPointer<TForm1> Form1;
     QPointer<QMdiSubWindow> calculatorFrame_;  // the caption bar and frame Form1 shows in here
     bool converting_ = false;
+    QObject* committedIn_ = nullptr;  // the field an input method is committing text to
 };

@@ -12,6 +12,7 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -301,6 +302,56 @@ private slots:
         w.edt1->setText(QString::fromUtf8("俄罗斯"));
         QCOMPARE(w.ListBox1->currentRow(), 24);
         QCOMPARE(w.ListBox2->currentRow(), 237);  // each field searches its own list
+    }
+
+    // A click into a list while pinyin is being composed: the input method
+    // commits the text as the field loses the focus, and the list stays where
+    // the click puts it. Committed while the field keeps the focus (a
+    // candidate chosen, a space), the text searches as typing does.
+    void anInputMethodsCommitOnFocusLossLeavesTheClickToDecide() {
+        FakeRun fake(TestSettings());
+        Tformmain& w = fake.w;
+        w.ShowCentred();
+        w.SpeedButton3Click();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.edt1->setFocus();
+        QVERIFY(w.edt1->hasFocus());
+        w.edt1->clear();
+        QInputMethodEvent composing("lu", {});
+        QApplication::sendEvent(w.edt1, &composing);
+
+        // What the input method does as the focus leaves the field.
+        struct CommitOnFocusLoss : QObject {
+            bool eventFilter(QObject* field, QEvent* event) override {
+                if (event->type() == QEvent::FocusAboutToChange && !done) {
+                    done = true;
+                    QInputMethodEvent commit;
+                    commit.setCommitString("lu");
+                    QApplication::sendEvent(field, &commit);
+                }
+                return false;
+            }
+            bool done = false;
+        } inputMethod;
+        w.edt1->installEventFilter(&inputMethod);
+        QListWidget* list = w.ListBox1;
+        const QPoint third =
+            list->visualRect(list->indexAt({4, 4}).siblingAtRow(list->indexAt({4, 4}).row() + 2))
+                .center();
+        const int clicked = list->indexAt(third).row();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, third);
+        QVERIFY(inputMethod.done);
+        QCOMPARE(w.edt1->text(), QString("lu"));
+        QCoreApplication::sendPostedEvents();  // where a search after the commit would run
+        QCOMPARE(list->currentRow(), clicked);
+
+        w.edt1->setFocus();
+        w.edt1->clear();
+        QInputMethodEvent candidate;
+        candidate.setCommitString("usd");
+        QApplication::sendEvent(w.edt1, &candidate);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(list->currentRow(), 3);
     }
 
     void errorInFormCreateSkipsTheRemainingStepsAndTheWindowStillOpens() {
