@@ -26,8 +26,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -108,17 +110,30 @@ private:
     QTimer timer_;
 };
 
-// Counts the presses of a mouse button a widget receives.
+// Counts the presses and releases of a mouse button a widget receives; for a
+// window, as the window system brings them, ahead of any filter installed
+// before.
 class PressCount final : public QObject {
 public:
-    explicit PressCount(QWidget* widget) { widget->installEventFilter(this); }
+    explicit PressCount(QWidget* widget) : widget_(widget) {
+        if (widget->isWindow())
+            qApp->installEventFilter(this);
+        else
+            widget->installEventFilter(this);
+    }
     int presses = 0;
+    int releases = 0;
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonPress) ++presses;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (widget_->isWindow() && watched != widget_->windowHandle()) return false;
+        presses += event->type() == QEvent::MouseButtonPress;
+        releases += event->type() == QEvent::MouseButtonRelease;
         return false;
     }
+
+private:
+    QWidget* widget_;
 };
 
 // The real client, counting how many requests are under way at once.
@@ -530,6 +545,47 @@ private slots:
         QCOMPARE(told, Moment(moment) == Moment::BoxOpens
                            ? QStringList{QString::fromUtf8("下载没能保存.")}
                            : QStringList());
+    }
+
+    // Clicks held on X11 are handed over where they were made: real X events,
+    // made by xdotool through the X server's test extension, whose pointer
+    // points each later event of the device moves. Run under Xvfb by its
+    // own test entry; skipped on the offscreen platform.
+    void clicksHeldOnX11LandWhereTheyWereMade() {
+        const QString xdotool = QStandardPaths::findExecutable("xdotool");
+        if (QGuiApplication::platformName() != "xcb" || xdotool.isEmpty())
+            QSKIP("needs X11 and xdotool (the X11 test entry and the test command bring both)");
+        RawHttpServer converter;
+        RawHttpServer::Reply held = RawHttpServer::Ok(ConverterPage(converter));
+        held.held = true;
+        converter.Queue(held);
+        converter.SetDefaultReply(RawHttpServer::Ok(ConverterPage(converter)));
+        ConverterView view(converter);
+        Tformmain& w = view.w;
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const auto click = [&](QWidget* target) {
+            const QPoint at = target->mapToGlobal(target->rect().center());
+            return QProcess::execute(xdotool, {"mousemove", QString::number(at.x()),
+                                               QString::number(at.y()), "click", "1"}) == 0;
+        };
+        bool clicked = false;
+        OnceAsked duringTheWait(converter, [&] {
+            PressCount seen(&w);  // as they reach the window, before the wait holds them
+            clicked = click(w.Button4) && click(w.Button5) &&
+                      QTest::qWaitFor([&] { return seen.releases == 2; }, kLoadTimeoutMs);
+            converter.ReleaseHeld();
+        });
+        QTest::mouseClick(w.Button2, Qt::LeftButton);
+        QVERIFY(clicked);
+        QTRY_COMPARE_WITH_TIMEOUT(converter.Requests().size(), std::size_t(3), kLoadTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Converting(), kLoadTimeoutMs);
+        const auto requests = converter.Requests();
+        QCOMPARE(
+            RequestLine(requests[1]),
+            std::string("GET /ucc/convert.cgi?template=zh&Amount=100&From=RUB&To=CNY HTTP/1.1"));
+        QCOMPARE(
+            RequestLine(requests[2]),
+            std::string("GET /ucc/convert.cgi?template=zh&Amount=100&From=USD&To=CNY HTTP/1.1"));
     }
 
     // The application asked to quit while a reply is awaited (the desktop

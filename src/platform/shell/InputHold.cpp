@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include <deque>
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -22,6 +23,58 @@ enum class Fate {
     AsMouse,  // refused, so that Qt makes a mouse event of it (a tap, a pen)
     Stop,     // stops the wait; what was held is dropped
 };
+
+// A piece of input kept to hand over later, made anew when handed over. A
+// mouse or wheel event cannot be kept as it is: its point is shared with the
+// pointing device's own, which every later event of the device moves.
+struct Kept {
+    QEvent::Type type;
+    Qt::MouseButton button;  // of a mouse event
+    std::function<std::unique_ptr<QEvent>()> make;
+};
+
+Kept Keep(const QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove: {
+            const auto* m = static_cast<const QMouseEvent*>(event);
+            return {m->type(), m->button(),
+                    [type = m->type(), local = m->position(), scene = m->scenePosition(),
+                     global = m->globalPosition(), button = m->button(), buttons = m->buttons(),
+                     modifiers = m->modifiers(), source = m->source(),
+                     device = QPointer<const QPointingDevice>(m->pointingDevice()),
+                     time = m->timestamp()] {
+                        auto made = std::make_unique<QMouseEvent>(
+                            type, local, scene, global, button, buttons, modifiers, source,
+                            device ? device.data() : QPointingDevice::primaryPointingDevice());
+                        made->setTimestamp(time);
+                        return made;
+                    }};
+        }
+        case QEvent::Wheel: {
+            const auto* w = static_cast<const QWheelEvent*>(event);
+            return {w->type(), Qt::NoButton,
+                    [local = w->position(), global = w->globalPosition(), pixels = w->pixelDelta(),
+                     angle = w->angleDelta(), buttons = w->buttons(), modifiers = w->modifiers(),
+                     phase = w->phase(), inverted = w->inverted(), source = w->source(),
+                     device = QPointer<const QPointingDevice>(w->pointingDevice()),
+                     time = w->timestamp()] {
+                        auto made = std::make_unique<QWheelEvent>(
+                            local, global, pixels, angle, buttons, modifiers, phase, inverted,
+                            source,
+                            device ? device.data() : QPointingDevice::primaryPointingDevice());
+                        made->setTimestamp(time);
+                        return made;
+                    }};
+        }
+        default:
+            return {event->type(), Qt::NoButton, [copy = std::shared_ptr<QEvent>(event->clone())] {
+                        return std::unique_ptr<QEvent>(copy->clone());
+                    }};
+    }
+}
 
 // The one filter of the application, watching while a wait lasts or held
 // input waits to be handed over.
@@ -63,7 +116,13 @@ protected:
             case Fate::Pass:
                 return false;
             case Fate::Hold:
-                held_.emplace_back(event->clone());
+                // Qt delivers the second press of a double click only as the
+                // double click that follows it.
+                if (event->type() == QEvent::MouseButtonDblClick && !held_.empty() &&
+                    held_.back().type == QEvent::MouseButtonPress &&
+                    held_.back().button == static_cast<QMouseEvent*>(event)->button())
+                    held_.pop_back();
+                held_.push_back(Keep(event));
                 return true;
             case Fate::Drop:
                 return true;
@@ -150,7 +209,7 @@ private:
                 held_.clear();
                 break;
             }
-            const std::unique_ptr<QEvent> next = std::move(held_.front());
+            const std::unique_ptr<QEvent> next = held_.front().make();
             held_.pop_front();
             // As the window system's input, none for a window a box blocks.
             if (QWindow* modal = QGuiApplication::modalWindow(); modal && modal != window_)
@@ -176,7 +235,7 @@ private:
     QPointer<const QWidget> notice_;
     QPointer<const QWidget> stopButton_;
     void (*stop_)() = nullptr;
-    std::deque<std::unique_ptr<QEvent>> held_;
+    std::deque<Kept> held_;
     const QEvent* handing_ = nullptr;  // the held piece being handed over now
     bool handOverQueued_ = false;
     bool watching_ = false;
