@@ -1,7 +1,8 @@
 #include "platform/browser/Download.h"
 
 #include "platform/browser/Dialogs.h"
-#include "platform/browser/MainPage.h"
+#include "platform/browser/FileNames.h"
+#include "platform/browser/PageBoxes.h"
 #include "platform/shell/ErrorBox.h"
 
 #include <QDir>
@@ -12,7 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QWebEngineDownloadRequest>
-#include <QWebEngineProfile>
+#include <QWebEnginePage>
 
 #include <cerrno>
 #include <cstdio>
@@ -30,56 +31,6 @@ constexpr int kNumberedNames = 100;
 // The passing name is ".<name>.XXXXXX.part", and the engine writes under that
 // name with ".download" added until the download is complete.
 constexpr int kPassingNameBytes = 1 + 12 + 9;
-// Longer than this after its last dot, a name has no extension to keep.
-constexpr int kLongestExtension = 16;
-
-int Utf8Bytes(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
-
-// The longest start of the text that fits in the bytes, whole characters only.
-QString CutToBytes(const QString& text, int maxBytes) {
-    int bytes = 0;
-    qsizetype end = 0;
-    for (const char32_t c : text.toUcs4()) {
-        bytes += Utf8Bytes(c);
-        if (bytes > maxBytes) break;
-        end += QChar::requiresSurrogates(c) ? 2 : 1;
-    }
-    return text.left(end);
-}
-
-int Utf8Length(const QString& text) { return int(text.toUtf8().size()); }
-
-// The name's extension, with its dot; empty when the name has no short one.
-QString Extension(const QString& name) {
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot > 0 && name.size() - dot <= kLongestExtension ? name.mid(dot) : QString();
-}
-
-// The name cut to the bytes, its extension kept when it has a short one.
-QString FitName(const QString& name, int maxBytes) {
-    if (Utf8Length(name) <= maxBytes) return name;
-    const QString extension = Extension(name);
-    const int room = maxBytes - Utf8Length(extension);
-    if (room <= 0) return CutToBytes(name, maxBytes);
-    return CutToBytes(name.left(name.size() - extension.size()), room) + extension;
-}
-
-// Characters no plain file name holds: controls, direction marks and other
-// invisible format characters, line breaks of every kind, stray halves of
-// surrogate pairs.
-bool Invisible(char32_t c) {
-    switch (QChar::category(c)) {
-        case QChar::Other_Control:
-        case QChar::Other_Format:
-        case QChar::Other_Surrogate:
-        case QChar::Separator_Line:
-        case QChar::Separator_Paragraph:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // Moves the finished file to its name without replacing anything there; false
 // with errno EEXIST when the name is taken.
 bool MoveWithoutReplacing(const QString& from, const QString& to) {
@@ -241,51 +192,22 @@ void SaveDownload(QWebEngineDownloadRequest* request, QWidget* owner) {
     request->accept();
 }
 
-void OnDownloadRequested(QWebEngineDownloadRequest* request) {
-    auto* page = dynamic_cast<MainPage*>(request->page());
-    if (!page) {
-        request->cancel();
-        return;
-    }
-    if (DownloadWatch::TakeOver(request, page->Owner())) return;
-    PageBoxes& boxes = page->Boxes();
-    const bool byTheUser = request->isSavePageDownload();
-    if (!(byTheUser ? boxes.MayShow() : boxes.ClaimUnprompted())) {
-        request->cancel();
-        return;
-    }
-    const PageBoxes::Showing showing(boxes);
-    SaveDownload(request, page->Owner());
-}
-
 }  // namespace
 
-QString PlainFileName(const QString& serverName, int maxBytes) {
-    // Only the last part of a path, so nothing leads out of the folder.
-    const qsizetype slash = std::max(serverName.lastIndexOf(u'/'), serverName.lastIndexOf(u'\\'));
-    QString name;
-    for (const char32_t c : serverName.mid(slash + 1).toUcs4())
-        if (!Invisible(c)) name += QString::fromUcs4(&c, 1);
-    name = name.trimmed();
-    // No hidden file, and nothing that reads as the folder or its parent.
-    qsizetype start = 0;
-    while (start < name.size() && (name[start] == u'.' || name[start].isSpace())) ++start;
-    name = FitName(name.mid(start), maxBytes);
-    return name.isEmpty() ? QStringLiteral("下载") : name;
-}
-
-QString NumberedFileName(const QString& name, int n) {
-    const QString number = QStringLiteral(" (%1)").arg(n);
-    const QString extension = Extension(name);
-    const QString base = name.left(name.size() - extension.size());
-    return CutToBytes(base, kFileNameBytes - Utf8Length(number + extension)) + number + extension;
-}
-
-void WatchDownloads(QWebEngineProfile* profile) {
-    static QPointer<QWebEngineProfile> watched;
-    if (watched == profile) return;
-    watched = profile;
-    QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile, &OnDownloadRequested);
+void TakeDownload(QWebEngineDownloadRequest* request) {
+    PageBoxes* boxes = PageBoxes::Of(request->page());
+    if (!boxes) {
+        request->cancel();
+        return;
+    }
+    if (DownloadWatch::TakeOver(request, boxes->Owner())) return;
+    const bool byTheUser = request->isSavePageDownload();
+    if (!(byTheUser ? boxes->MayShow() : boxes->ClaimUnprompted())) {
+        request->cancel();
+        return;
+    }
+    const PageBoxes::Showing showing(*boxes);
+    SaveDownload(request, boxes->Owner());
 }
 
 }  // namespace platform

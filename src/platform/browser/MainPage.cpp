@@ -29,20 +29,11 @@ QString NamedAddress(const QUrl& url) {
 
 }  // namespace
 
-bool PageBoxes::MayShow() const { return !open_ && !pane_->Covered(); }
-
-bool PageBoxes::ClaimUnprompted() {
-    if (!MayShow() || unpromptedShown_) return false;
-    unpromptedShown_ = true;
-    return true;
-}
-
-MainPage::MainPage(WebEnginePane* pane) : WebPage(pane), pane_(pane), boxes_(pane) {}
-
-QWidget* MainPage::Owner() const { return pane_->window(); }
+MainPage::MainPage(WebEnginePane* pane)
+    : WebPage(pane), pane_(pane), boxes_(new PageBoxes(this, pane)) {}
 
 void MainPage::UserActed() {
-    boxes_.UserActed();
+    boxes_->UserActed();
     userNavigates_ = true;
 }
 
@@ -52,7 +43,7 @@ void MainPage::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
     // A page the user goes to starts with a clean slate of boxes; a page's
     // own reload or redirect would otherwise bring its boxes back forever.
     if (started && std::exchange(userNavigates_, false)) {
-        boxes_.UserActed();
+        boxes_->UserActed();
         dialogsStopped_ = false;
         lastDialog_.invalidate();
     }
@@ -103,8 +94,8 @@ void MainPage::OfferToDesktop(const QUrl& url) {
     QMetaObject::invokeMethod(
         this,
         [this, url] {
-            if (!boxes_.MayShow()) return;
-            const PageBoxes::Showing showing(boxes_);
+            if (!boxes_->MayShow()) return;
+            const PageBoxes::Showing showing(*boxes_);
             const QString question =
                 QStringLiteral("要用系统中的其他程序打开以下地址吗？\n\n%1").arg(NamedAddress(url));
             if (ShowMessageBox({pane_->window(), QString::fromUtf8(kApplicationTitle), question,
@@ -141,9 +132,9 @@ bool MainPage::javaScriptPrompt(const QUrl& origin, const QString& text, const Q
 // page's boxes, the answer a closed box gives, but yes to leaving.
 PageDialogAnswer MainPage::Ask(PageDialogRequest::Kind kind, const QUrl& origin,
                                const QString& text, const QString& value) {
-    if (dialogsStopped_ || !boxes_.MayShow())
+    if (dialogsStopped_ || !boxes_->MayShow())
         return {kind == PageDialogRequest::Kind::Leave, {}, false};
-    const PageBoxes::Showing showing(boxes_);
+    const PageBoxes::Showing showing(*boxes_);
     const QString site = origin.host().isEmpty() ? QStringLiteral("此网页") : origin.host();
     const bool inARow = lastDialog_.isValid() && lastDialog_.elapsed() < kDialogsInARowMs;
     const PageDialogAnswer answer = AskPageDialog(
@@ -166,11 +157,11 @@ void MainPage::OnProxyAuthenticationRequired(const QUrl&, QAuthenticator* authen
 // leaves a null authenticator, so the engine shows the server's own answer
 // instead of trying again without a password.
 void MainPage::SignIn(const QString& host, QAuthenticator* authenticator, bool proxy) {
-    if (!boxes_.MayShow()) {
+    if (!boxes_->MayShow()) {
         *authenticator = QAuthenticator();
         return;
     }
-    const PageBoxes::Showing showing(boxes_);
+    const PageBoxes::Showing showing(*boxes_);
     const SignInAnswer answer = AskToSignIn({pane_->window(), host, authenticator->realm(), proxy});
     if (!answer) {
         *authenticator = QAuthenticator();

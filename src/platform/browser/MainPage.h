@@ -14,6 +14,7 @@
 #pragma once
 
 #include "platform/browser/Dialogs.h"
+#include "platform/browser/PageBoxes.h"
 #include "platform/browser/WebPage.h"
 
 #include <QElapsedTimer>
@@ -25,45 +26,11 @@ namespace platform {
 
 class WebEnginePane;
 
-// Whether a page may raise a box now: the pane can be seen and no other box
-// of the page is open. A Showing marks a box open for its life. A page's own
-// save and print boxes come once per user action: after one, a page asks in
-// vain until the user clicks or types in the pane, or a new page loads (the
-// engine holds a page's further downloads while a box is open and hands them
-// over when it closes).
-class PageBoxes {
-public:
-    explicit PageBoxes(const WebEnginePane* pane) : pane_(pane) {}
-    bool MayShow() const;
-    // Whether a page's own save or print box may show now; if so, it is the
-    // one of this user action.
-    bool ClaimUnprompted();
-    void UserActed() { unpromptedShown_ = false; }
-
-    class Showing {
-    public:
-        explicit Showing(PageBoxes& boxes) : boxes_(boxes) { boxes_.open_ = true; }
-        ~Showing() { boxes_.open_ = false; }
-        Showing(const Showing&) = delete;
-        Showing& operator=(const Showing&) = delete;
-
-    private:
-        PageBoxes& boxes_;
-    };
-
-private:
-    const WebEnginePane* pane_;
-    bool open_ = false;
-    bool unpromptedShown_ = false;  // since the user last acted in the pane
-};
-
 class MainPage final : public WebPage {
 public:
     explicit MainPage(WebEnginePane* pane);
 
-    PageBoxes& Boxes() { return boxes_; }
-    // The window the page's boxes belong to.
-    QWidget* Owner() const;
+    PageBoxes& Boxes() { return *boxes_; }
 
     // The user clicked or typed in the pane: a page's own save or print box
     // may come once more, and the next load is the user's.
@@ -95,7 +62,7 @@ private:
                          const QString& value = {});
 
     WebEnginePane* pane_;
-    PageBoxes boxes_;
+    PageBoxes* boxes_;
     bool webLoadInFlight_ = false;  // the top frame is loading a web address
     bool userNavigates_ = false;    // the next load to start is the user's
     QElapsedTimer lastDialog_;      // since the page's last box closed

@@ -1,6 +1,5 @@
 #include "platform/browser/MainPane.h"
 
-#include "platform/browser/Download.h"
 #include "platform/browser/FindBar.h"
 #include "platform/browser/MainPage.h"
 #include "platform/browser/PageTools.h"
@@ -10,7 +9,6 @@
 #include <QMenu>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
-#include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWheelEvent>
 
@@ -46,7 +44,6 @@ MainPane::MainPane(QWidget* parent)
         column->addWidget(findBar_);
     }
     tools_ = new PageTools(this, findBar_, page_->Boxes());
-    WatchDownloads(page()->profile());
 }
 
 MainPane::~MainPane() = default;

@@ -3,7 +3,7 @@
 #include "forex/Quotation.h"
 #include "platform/browser/Dialogs.h"
 #include "platform/browser/FindBar.h"
-#include "platform/browser/MainPage.h"
+#include "platform/browser/PageBoxes.h"
 #include "platform/browser/WebEnginePane.h"
 #include "platform/shell/ErrorBox.h"
 

@@ -1,5 +1,6 @@
 #include "platform/browser/ResultPage.h"
 
+#include "platform/browser/PageText.h"
 #include "platform/browser/WebEnginePane.h"
 
 #include <QPointer>
@@ -43,12 +44,9 @@ void ResultPage::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
     // fields: only the address of a link of the document is followed.
     const QUrl url = request.requestedUrl();
     if (!request.isUserInitiated() || !WebEnginePane::IsWebAddress(url)) return;
-    QString quoted = url.toString(QUrl::FullyEncoded);
-    quoted.replace(u'\\', QLatin1String("\\\\")).replace(u'"', QLatin1String("\\\""));
     runJavaScript(
-        QStringLiteral(
-            "Array.prototype.some.call(document.links,function(a){return a.href===\"%1\";})")
-            .arg(quoted),
+        QStringLiteral("Array.prototype.some.call(document.links,function(a){return a.href===%1;})")
+            .arg(ScriptString(url.toString(QUrl::FullyEncoded))),
         QWebEngineScript::ApplicationWorld,
         [self = QPointer<ResultPage>(this), url](const QVariant& isLink) {
             if (self && isLink.toBool()) self->Follow(url);

@@ -1,6 +1,5 @@
 #include "platform/browser/ResultPane.h"
 
-#include "platform/browser/Download.h"
 #include "platform/browser/ResultPage.h"
 #include "platform/shell/ErrorBox.h"
 
@@ -8,7 +7,6 @@
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
-#include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
 namespace platform {
@@ -35,7 +33,6 @@ ResultPane::ResultPane(QWidget* parent)
     // Addresses for other programs go nowhere.
     s->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
     // It downloads nothing: the profile's one watch cancels what it asks.
-    WatchDownloads(page()->profile());
 }
 
 void ResultPane::Navigate(const QString& address) {

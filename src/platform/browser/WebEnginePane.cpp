@@ -1,5 +1,7 @@
 #include "platform/browser/WebEnginePane.h"
 
+#include "platform/browser/PageText.h"
+
 #include "platform/shell/Application.h"
 #include "platform/shell/ErrorBox.h"
 
@@ -85,38 +87,29 @@ void WebEnginePane::WriteBody(const QString& markup, std::function<void(bool wri
     static const QString policyStart = QStringLiteral(
         "if(!document.querySelector('head>meta[http-equiv=\"Content-Security-Policy\"]')){"
         "var m=document.createElement('meta');m.httpEquiv='Content-Security-Policy';"
-        "m.content=\"");
+        "m.content=");
     static const QString policyEnd = QStringLiteral(
-        "\";if(!document.head)document.documentElement.prepend(document.createElement('head'));"
+        ";if(!document.head)document.documentElement.prepend(document.createElement('head'));"
         "document.head.appendChild(m);}");
     static const QString start =
-        QStringLiteral("var d=document.implementation.createHTMLDocument('');d.body.innerHTML=\"");
+        QStringLiteral("var d=document.implementation.createHTMLDocument('');d.body.innerHTML=");
     static const QString end = QStringLiteral(
-        "\";d.body.querySelectorAll('base,meta[http-equiv=\"refresh\" i]')"
+        ";d.body.querySelectorAll('base,meta[http-equiv=\"refresh\" i]')"
         ".forEach(function(e){e.remove();});"
         "var r=d.createRange();r.selectNodeContents(d.body);var f=r.extractContents();"
         "if(!document.body)document.documentElement.appendChild(document.createElement('body'));"
         "document.body.textContent='';document.body.appendChild(f);return 'written';})();");
     static const QString open = QStringLiteral("(function(){");
-    // The markup travels as a string literal that nothing in it can end; only
-    // what cannot stand in a literal as it is gets escaped, so the script is
-    // hardly longer than the markup, however the markup is made.
     QString script;
     script.reserve(start.size() + markup.size() + markup.size() / 16 + end.size() + 512);
     script += open;
-    if (!policy.isEmpty()) script += policyStart + policy + policyEnd;
-    script += start;
-    for (const QChar c : markup) {
-        const char16_t u = c.unicode();
-        if (u == u'"' || u == u'\\') {
-            script += u'\\';
-            script += c;
-        } else if (u == u'\n' || u == u'\r' || u == 0x2028 || u == 0x2029 || u == 0) {
-            script += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
-        } else {
-            script += c;
-        }
+    if (!policy.isEmpty()) {
+        script += policyStart;
+        AppendScriptString(script, policy);
+        script += policyEnd;
     }
+    script += start;
+    AppendScriptString(script, markup);
     script += end;
     // The engine's answer can come after the pane is gone.
     page()->runJavaScript(

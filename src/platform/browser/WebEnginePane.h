@@ -72,8 +72,8 @@ protected:
 
     // Writes the markup into the body of the current document, and calls
     // `done` with whether it got there (never when the pane is gone by then).
-    // A policy (plain text without double quotes or backslashes) becomes the
-    // document's content security policy before its first write.
+    // A policy becomes the document's content security policy before its
+    // first write.
     void WriteBody(const QString& markup, std::function<void(bool written)> done,
                    const QString& policy = {});
 

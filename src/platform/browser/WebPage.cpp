@@ -1,5 +1,8 @@
 #include "platform/browser/WebPage.h"
 
+#include "platform/browser/PageText.h"
+#include "platform/browser/WebProfile.h"
+
 #include <QAuthenticator>
 #include <QLoggingCategory>
 #include <QWebEngineCertificateError>
@@ -14,16 +17,9 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcPageConsole, "quorvane.page.console", QtInfoMsg)
 
-QString CutShort(const QString& text) {
-    QString cut = text.left(WebPage::kConsoleMessageChars);
-    for (QChar& c : cut)
-        if (c.category() == QChar::Other_Control) c = u' ';
-    return cut.size() < text.size() ? cut + QStringLiteral("…") : cut;
-}
-
 }  // namespace
 
-WebPage::WebPage(QObject* parent) : QWebEnginePage(parent) {
+WebPage::WebPage(QObject* parent) : QWebEnginePage(ProgramProfile(), parent) {
     connect(this, &QWebEnginePage::loadingChanged, this,
             [this](const QWebEngineLoadingInfo& info) { OnLoadingChanged(info); });
     connect(this, &QWebEnginePage::certificateError, this,
@@ -48,8 +44,9 @@ WebPage::WebPage(QObject* parent) : QWebEnginePage(parent) {
 void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
                                        int line, const QString& source) {
     qCDebug(lcPageConsole).noquote()
-        << int(level) << CutShort(source) + QLatin1Char(':') + QString::number(line)
-        << CutShort(message);
+        << int(level)
+        << PrintableStart(source, kConsoleMessageChars) + QLatin1Char(':') + QString::number(line)
+        << PrintableStart(message, kConsoleMessageChars);
 }
 
 void WebPage::OnCertificateError(QWebEngineCertificateError error) { error.rejectCertificate(); }

@@ -1,6 +1,6 @@
 // The names downloads are saved under: the server's name made plain, and the
 // next free name when it is taken.
-#include "platform/browser/Download.h"
+#include "platform/browser/FileNames.h"
 
 #include <gtest/gtest.h>
 

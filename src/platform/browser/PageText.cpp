@@ -1,0 +1,59 @@
+#include "platform/browser/PageText.h"
+
+#include <QList>
+
+namespace platform {
+namespace {
+
+bool Invisible(char32_t c) {
+    switch (QChar::category(c)) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Other_Surrogate:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+QString Printable(const QString& text) {
+    QString kept;
+    kept.reserve(text.size());
+    for (const char32_t c : text.toUcs4())
+        if (!Invisible(c)) kept += QString::fromUcs4(&c, 1);
+    return kept;
+}
+
+QString PrintableStart(const QString& text, qsizetype maxCharacters) {
+    const QString kept = Printable(text.left(maxCharacters));
+    return text.size() > maxCharacters ? kept + QStringLiteral("…") : kept;
+}
+
+void AppendScriptString(QString& script, const QString& text) {
+    script.reserve(script.size() + text.size() + text.size() / 16 + 2);
+    script += u'"';
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'"' || u == u'\\') {
+            script += u'\\';
+            script += c;
+        } else if (u == u'\n' || u == u'\r' || u == 0x2028 || u == 0x2029 || u == 0) {
+            script += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+        } else {
+            script += c;
+        }
+    }
+    script += u'"';
+}
+
+QString ScriptString(const QString& text) {
+    QString quoted;
+    AppendScriptString(quoted, text);
+    return quoted;
+}
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+// Text from the network, made safe where the program shows it, names a file
+// with it or hands it to a script.
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// The text without what would hide or disguise the rest: control characters,
+// direction marks and other invisible format characters, line breaks of every
+// kind, stray halves of surrogate pairs.
+QString Printable(const QString& text);
+
+// The text's start, printable, and "…" when some was cut off.
+QString PrintableStart(const QString& text, qsizetype maxCharacters);
+
+// The text as a JavaScript string literal, in double quotes, that nothing in
+// it can end; hardly longer than the text, however it is made.
+QString ScriptString(const QString& text);
+// The same, added to the end of a script (a body write of megabytes).
+void AppendScriptString(QString& script, const QString& text);
+
+}  // namespace platform
