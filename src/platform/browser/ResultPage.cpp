@@ -3,7 +3,6 @@
 #include "platform/browser/PageText.h"
 #include "platform/browser/WebEnginePane.h"
 
-#include <QPointer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineScript>
@@ -48,8 +47,8 @@ void ResultPage::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
         QStringLiteral("Array.prototype.some.call(document.links,function(a){return a.href===%1;})")
             .arg(ScriptString(url.toString(QUrl::FullyEncoded))),
         QWebEngineScript::ApplicationWorld,
-        [self = QPointer<ResultPage>(this), url](const QVariant& isLink) {
-            if (self && isLink.toBool()) self->Follow(url);
+        [this, alive = std::weak_ptr<const bool>(alive_), url](const QVariant& isLink) {
+            if (!alive.expired() && isLink.toBool()) Follow(url);
         });
 }
 

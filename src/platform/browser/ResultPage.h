@@ -7,6 +7,8 @@
 
 #include "platform/browser/WebPage.h"
 
+#include <memory>
+
 namespace platform {
 
 class ResultPage final : public WebPage {
@@ -24,6 +26,9 @@ private:
     void OnNewWindowRequested(QWebEngineNewWindowRequest& request) override;
 
     bool userNavigation_ = false;  // the load under way is one the user started
+    // Gone before the engine's part of the page is: an answer the engine
+    // gives as the page goes finds nothing to reach.
+    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace platform

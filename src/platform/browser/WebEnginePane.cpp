@@ -111,12 +111,14 @@ void WebEnginePane::WriteBody(const QString& markup, std::function<void(bool wri
     script += start;
     AppendScriptString(script, markup);
     script += end;
-    // The engine's answer can come after the pane is gone.
-    page()->runJavaScript(
-        script, QWebEngineScript::ApplicationWorld,
-        [self = QPointer<WebEnginePane>(this), done = std::move(done)](const QVariant& result) {
-            if (self) done(result.toString() == QLatin1String("written"));
-        });
+    // The engine's answer can come after the pane is gone, or as its page
+    // goes with it.
+    page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                          [alive = std::weak_ptr<const bool>(alive_),
+                           done = std::move(done)](const QVariant& result) {
+                              if (!alive.expired())
+                                  done(result.toString() == QLatin1String("written"));
+                          });
 }
 
 bool WebEnginePane::IsWebAddress(const QUrl& url) {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <memory>
 
 class QMenu;
 class QWebEngineLoadingInfo;
@@ -80,6 +81,9 @@ protected:
 private:
     std::deque<std::chrono::steady_clock::time_point> renderEnds_;  // lately
     QString requested_;
+    // Gone before the page is: an answer the page gives as it goes finds no
+    // pane to reach.
+    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace platform
