@@ -30,7 +30,6 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -100,13 +99,10 @@ void SelectEntry(QListWidget* list, int index) {
     if (QListWidgetItem* item = list->item(index)) list->scrollToItem(item);
 }
 
-// Selects the first entry of the list that holds the typed text; when none
-// does, the selection stays as it was.
+// Selects the first entry of the list (the catalogue, in its order) that
+// holds the typed text; when none does, the selection stays as it was.
 void QuickSearch(QListWidget* list, const QString& typed) {
-    std::vector<std::string> entries;
-    entries.reserve(std::size_t(list->count()));
-    for (int i = 0; i < list->count(); ++i) entries.push_back(list->item(i)->text().toStdString());
-    if (const auto found = forex::FindEntry(entries, typed.toStdString()))
+    if (const auto found = forex::FindEntry(forex::CurrencyCatalogue(), typed.toStdString()))
         SelectEntry(list, static_cast<int>(*found));
 }
 
@@ -198,7 +194,9 @@ void Tformmain::CreateControls(const platform::PaneFactory& makePane) {
 
     // Along the top of the result pane, where the result will show; the
     // buttons the user may click again stay in view.
-    pnlWait = new platform::WaitNotice(Panel2);
+    pnlWait = new platform::WaitNotice(Panel2, QStringLiteral("正在换算…"),
+                                       QStringLiteral("按 Esc 键或点“停止”可以停止换算"),
+                                       QStringLiteral("停止换算"));
     pnlWait->setGeometry(8, 288, 681, 30);
     FillBackground(pnlWait, ui::kMoneyGreen);
 }
@@ -276,18 +274,13 @@ void Tformmain::WireHandlers() {
     ConnectGuarded(edt2, &QLineEdit::textChanged, this, &Tformmain::edt2Change);
     edt1->installEventFilter(this);
     edt2->installEventFilter(this);
-    ConnectConversion(Button1, &Tformmain::Button1Click);
-    ConnectConversion(Button2, &Tformmain::Button2Click);
-    ConnectConversion(Button3, &Tformmain::Button3Click);
-    ConnectConversion(Button4, &Tformmain::Button4Click);
-    ConnectConversion(Button5, &Tformmain::Button5Click);
+    ConnectGuarded(Button1, &QPushButton::clicked, this, &Tformmain::Button1Click);
+    ConnectGuarded(Button2, &QPushButton::clicked, this, &Tformmain::Button2Click);
+    ConnectGuarded(Button3, &QPushButton::clicked, this, &Tformmain::Button3Click);
+    ConnectGuarded(Button4, &QPushButton::clicked, this, &Tformmain::Button4Click);
+    ConnectGuarded(Button5, &QPushButton::clicked, this, &Tformmain::Button5Click);
     // Enter in the amount field converts, as the convert button does.
     connect(Edit1, &QLineEdit::returnPressed, Button1, &QPushButton::click);
-}
-
-void Tformmain::ConnectConversion(QPushButton* button, void (Tformmain::*handler)()) {
-    connect(button, &QPushButton::clicked, this,
-            [this, handler] { platform::Guard([&] { (this->*handler)(); }); });
 }
 
 void Tformmain::AttachCalculator(TForm1* form) { Form1 = form; }

@@ -103,7 +103,6 @@ protected:
 private:
     void SearchTyped(QLineEdit* field, QListWidget* list);
     void QuickConvert(int source, int target);
-    void ConnectConversion(QPushButton* button, void (Tformmain::*handler)());
     void CreateControls(const platform::PaneFactory& makePane);
     void NameControls();
     void SetTabOrder();

@@ -12,7 +12,8 @@ std::string AsciiUpper(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::size_t> FindEntry(std::span<const std::string> entries, std::string_view text) {
+std::optional<std::size_t> FindEntry(std::span<const std::string_view> entries,
+                                     std::string_view text) {
     if (text.empty()) return std::nullopt;
     const std::string wanted = AsciiUpper(text);
     for (std::size_t i = 0; i < entries.size(); ++i) {

@@ -12,6 +12,7 @@ namespace forex {
 
 // Position of the first entry containing `text` (UTF-8), comparing after
 // upper-casing a-z only; nothing for an empty text or when no entry has it.
-std::optional<std::size_t> FindEntry(std::span<const std::string> entries, std::string_view text);
+std::optional<std::size_t> FindEntry(std::span<const std::string_view> entries,
+                                     std::string_view text);
 
 }  // namespace forex

@@ -57,11 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"Year99", 99, 1, 1, "erectDate=99-1-1&nothing=99-1-1&pjname=0"}),
     [](const testing::TestParamInfo<DateCase>& info) { return info.param.name; });
 
-std::vector<std::string> Catalogue() {
-    std::vector<std::string> entries;
-    for (std::string_view e : forex::CurrencyCatalogue()) entries.emplace_back(e);
-    return entries;
-}
+std::span<const std::string_view> Catalogue() { return forex::CurrencyCatalogue(); }
 
 struct SearchCase {
     const char* name;

@@ -37,7 +37,6 @@ public:
     QMenu* MakeContextMenu() override;
 
     FindBar* Finder() const { return findBar_; }
-    PageTools& Tools() const { return *tools_; }
 
 protected:
     bool event(QEvent* event) override;

@@ -1,14 +1,12 @@
-// The result pane: a document whose body the converter writes. It runs no
-// page scripts; for the markup it loads images, style sheets and fonts from
-// the web and nothing else (no frames, objects, media or prefetches), under a
-// content security policy it sets on its own document before the first
-// write. It sends nothing anywhere: no form submits, whatever its method or
-// target, and no password is asked for. It follows only the user's clicks on
-// web links (inside itself) and hands nothing to the desktop. It always shows
-// the last body in a document of its own: a write waits for a document that
-// is loading, and the body is written again after any load of its own empty
-// document or an end of the render process. It downloads nothing, and its
-// menu only copies.
+// The result pane: a document of its own whose body the converter writes.
+// The pane runs no page scripts, loads for the markup only images, style
+// sheets and fonts from the web and sends nothing (no form submits), under a
+// content security policy it sets on its document before the first write. It
+// always shows the last body: a write waits for a document that is loading,
+// and the body is written again after any load of its own empty document or
+// an end of the render process. Its menu only copies. What its page is asked
+// (where it may go, new windows, sign-in) is answered by ResultPage; it
+// downloads nothing, as a page without boxes (Download.h).
 #pragma once
 
 #include "platform/browser/WebEnginePane.h"

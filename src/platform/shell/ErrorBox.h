@@ -26,8 +26,10 @@ namespace platform {
 std::string ErrorBoxText(std::string message);
 
 // A modal box, with one OK button unless it asks a question. Its text is
-// shown as plain text, never as markup. Every box of the program goes through
-// ShowMessageBox, so tests can swap in a presenter and nothing blocks.
+// shown as plain text, never as markup. The program's own message boxes (its
+// errors, its questions) go through ShowMessageBox, so tests can swap in a
+// presenter and nothing blocks; the dialogs a page raises have presenters of
+// their own.
 struct MessageBoxRequest {
     QWidget* owner;
     QString title;

@@ -31,7 +31,8 @@ bool abandoned = false;
 
 }  // namespace
 
-WaitNotice::WaitNotice(QWidget* parent)
+WaitNotice::WaitNotice(QWidget* parent, const QString& what, const QString& howToStop,
+                       const QString& stopName)
     : QFrame(parent),
       waited_(new QLabel(this)),
       stop_(new QPushButton(QStringLiteral("停止"), this)),
@@ -40,16 +41,16 @@ WaitNotice::WaitNotice(QWidget* parent)
     setAutoFillBackground(true);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 2, 4, 2);
-    auto* what = new QLabel(QStringLiteral("正在换算…"), this);
-    QFont bold = what->font();
+    auto* waitedFor = new QLabel(what, this);
+    QFont bold = waitedFor->font();
     bold.setBold(true);
-    what->setFont(bold);
-    auto* how = new QLabel(QStringLiteral("按 Esc 键或点“停止”可以停止换算"), this);
-    layout->addWidget(what);
+    waitedFor->setFont(bold);
+    auto* how = new QLabel(howToStop, this);
+    layout->addWidget(waitedFor);
     layout->addWidget(waited_);
     layout->addStretch();
     layout->addWidget(how);
-    stop_->setAccessibleName(QStringLiteral("停止换算"));
+    stop_->setAccessibleName(stopName);
     stop_->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(stop_);
     ticks_->setInterval(1000);

@@ -29,12 +29,15 @@ public:
     Abandoned() : std::runtime_error("abandoned") {}
 };
 
-// What the user sees of a wait, a strip where it is placed: "正在换算…", the
-// seconds waited so far, how to stop, and a 停止 button. Hidden but during a
-// wait.
+// What the user sees of a wait, a strip where it is placed: what is waited
+// for, the seconds waited so far, how to stop, and a 停止 button. Hidden but
+// during a wait.
 class WaitNotice final : public QFrame {
 public:
-    explicit WaitNotice(QWidget* parent);
+    // The window that waits says what for, how to stop, and what a screen
+    // reader calls the stop button.
+    WaitNotice(QWidget* parent, const QString& what, const QString& howToStop,
+               const QString& stopName);
 
     QPushButton* StopButton() const { return stop_; }
     QLabel* Waited() const { return waited_; }
