@@ -20,14 +20,14 @@ struct ConverterWindow {
     platform::ResultPane* result = nullptr;  // null when the window could not be shown
 
     explicit ConverterWindow(const RawHttpServer& converter)
-        : windows(SettingsFor(converter), &platform::MakePane,
+        : windows(SettingsFor(converter), platform::ProgramPanes(),
                   std::make_unique<platform::CurlHttpClient>()),
           w(*windows.MainWindow()) {
         w.ShowCentred();
         w.SpeedButton3Click();
         if (QTest::qWaitForWindowExposed(&w))
             result = dynamic_cast<platform::ResultPane*>(
-                static_cast<platform::DeferredPane*>(w.WebBrowser2)->Pane());
+                dynamic_cast<platform::DeferredPane*>(w.WebBrowser2)->Pane());
     }
 
 private:

@@ -13,7 +13,7 @@
 //   QT_QPA_PLATFORM=offscreen build-tests/bench/reply_memory_bench [hidden]
 //   (as root, add QTWEBENGINE_DISABLE_SANDBOX=1)
 #include "ConverterWindow.h"
-#include "forex/ResultPage.h"
+#include "forex/ConverterReply.h"
 #include "platform/shell/Application.h"
 #include "support/TestData.h"
 

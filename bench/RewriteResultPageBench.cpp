@@ -17,7 +17,7 @@
 // that cost alone can be most of the time.
 //
 //   build/bench/rewrite_bench --benchmark_counters_tabular=true
-#include "forex/ResultPage.h"
+#include "forex/ConverterReply.h"
 #include "support/TestData.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 // RewriteResultPage on any reply body: it never throws, and what it gives
 // the result pane is valid UTF-8.
-#include "forex/ResultPage.h"
+#include "forex/ConverterReply.h"
 #include "forex/TextCodec.h"
 
 #include <cstdint>

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/quorvane.png")));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
-    Startup windows(forex::BuiltInSettings(), &platform::MakePane,
+    Startup windows(forex::BuiltInSettings(), platform::ProgramPanes(),
                     std::make_unique<platform::CurlHttpClient>());
     windows.MainWindow()->ShowCentred();
     return QApplication::exec();

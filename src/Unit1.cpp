@@ -10,6 +10,7 @@
 #include "platform/shell/ErrorBox.h"
 #include "platform/shell/WaitWhile.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
 #include <QDateEdit>
@@ -137,7 +138,7 @@ QString Tformmain::CaptionFor(const forex::Settings& settings) {
 void Tformmain::CreateControls(const platform::PaneFactory& makePane) {
     // Creation order matters: Panel2 comes after WebBrowser1 and so lies
     // above it, hiding it completely when shown.
-    WebBrowser1 = makePane(platform::PaneRole::Main, this);
+    WebBrowser1 = makePane.main(this);
     WebBrowser1->Widget()->setGeometry(0, 48, 697, 489);
 
     Panel1 = MakePanel(this, {0, 0, 699, 48});
@@ -177,7 +178,7 @@ void Tformmain::CreateControls(const platform::PaneFactory& makePane) {
     ListBox2 = MakeListBox(Panel2, {240, 37, 225, 244});
     Edit1 = MakeBorderlessEdit(Panel2, "100", {480, 36, 209, 21});
 
-    WebBrowser2 = makePane(platform::PaneRole::Result, Panel2);
+    WebBrowser2 = makePane.result(Panel2);
     WebBrowser2->Widget()->setGeometry(8, 288, 681, 201);
 
     GroupBox1 = new QGroupBox(QStringLiteral("快速转换通道"), Panel2);
@@ -281,6 +282,19 @@ void Tformmain::WireHandlers() {
     ConnectGuarded(Button5, &QPushButton::clicked, this, &Tformmain::Button5Click);
     // Enter in the amount field converts, as the convert button does.
     connect(Edit1, &QLineEdit::returnPressed, Button1, &QPushButton::click);
+    // The quotation page's PDF is named for its date.
+    WebBrowser1->SetToolRules(
+        {[this] { return PageToolsMayAct(); },
+         [](const QUrl& page) -> std::optional<QDate> {
+             const auto picked = forex::QuotationDateOf(page.toString().toStdString());
+             if (!picked) return std::nullopt;
+             return QDate(int(picked->year), int(picked->month), int(picked->day));
+         }});
+}
+
+bool Tformmain::PageToolsMayAct() const {
+    const QWidget* focused = QApplication::focusWidget();
+    return !(calculatorFrame_ && focused && calculatorFrame_->isAncestorOf(focused));
 }
 
 void Tformmain::AttachCalculator(TForm1* form) { Form1 = form; }

@@ -49,28 +49,20 @@ public:
     void ShowCentred();
 
     // Controls, in creation order.
-    platform::BrowserPane* WebBrowser1 = nullptr;
+    platform::MainBrowserPane* WebBrowser1 = nullptr;
     QFrame* Panel1 = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
-    QToolButton* SpeedButton2 = nullptr;
-    QToolButton* SpeedButton3 = nullptr;
+    QToolButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr, *SpeedButton3 = nullptr;
     QDateEdit* DateTimePicker1 = nullptr;
     QFrame* Panel2 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* lbl1 = nullptr;
-    QLabel* lbl2 = nullptr;
+    QLabel *Label1 = nullptr, *lbl1 = nullptr, *lbl2 = nullptr;
     QListWidget* ListBox1 = nullptr;
     QPushButton* Button1 = nullptr;
     QListWidget* ListBox2 = nullptr;
     QLineEdit* Edit1 = nullptr;
-    platform::BrowserPane* WebBrowser2 = nullptr;
+    platform::ResultBrowserPane* WebBrowser2 = nullptr;
     QGroupBox* GroupBox1 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QPushButton* Button3 = nullptr;
-    QPushButton* Button4 = nullptr;
-    QPushButton* Button5 = nullptr;
-    QLineEdit* edt1 = nullptr;
-    QLineEdit* edt2 = nullptr;
+    QPushButton *Button2 = nullptr, *Button3 = nullptr, *Button4 = nullptr, *Button5 = nullptr;
+    QLineEdit *edt1 = nullptr, *edt2 = nullptr;
     platform::WaitNotice* pnlWait = nullptr;  // over the result pane while a conversion waits
     std::unique_ptr<forex::HttpClient> IdHTTP1;
 
@@ -107,6 +99,9 @@ private:
     void NameControls();
     void SetTabOrder();
     void WireHandlers();
+    // Whether the main pane's tools may act: not while the keys belong to the
+    // calculator inside this window.
+    bool PageToolsMayAct() const;
 
     const forex::Settings settings_;
     QPointer<TForm1> Form1;

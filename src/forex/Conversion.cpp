@@ -1,6 +1,6 @@
 #include "forex/Conversion.h"
 
-#include "forex/ResultPage.h"
+#include "forex/ConverterReply.h"
 #include "forex/TextSpan.h"
 
 namespace forex {

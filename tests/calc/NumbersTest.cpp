@@ -15,6 +15,9 @@ struct FormatCase {
     std::string text;
 };
 
+// A row is named in the test log as it is in the table.
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
+
 class Format : public testing::TestWithParam<FormatCase> {};
 
 TEST_P(Format, WritesFifteenSignificantDigits) {
@@ -62,6 +65,9 @@ struct ParseCase {
     double value;
 };
 
+// A row is named in the test log as it is in the table.
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+
 class Parse : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(Parse, ReadsTheNumber) {
@@ -96,6 +102,9 @@ struct RejectCase {
     const char* name;
     std::string text;
 };
+
+// A row is named in the test log as it is in the table.
+void PrintTo(const RejectCase& c, std::ostream* os) { *os << c.name; }
 
 class Reject : public testing::TestWithParam<RejectCase> {};
 

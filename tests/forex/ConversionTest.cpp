@@ -29,6 +29,9 @@ struct AmountCase {
     std::string query;  // what follows "Amount="
 };
 
+// A row is named in the test log as it is in the table.
+void PrintTo(const AmountCase& c, std::ostream* os) { *os << c.name; }
+
 class ConversionAddress : public testing::TestWithParam<AmountCase> {};
 
 TEST_P(ConversionAddress, CarriesTheAmountAsOneQueryValue) {

@@ -16,6 +16,9 @@ struct DateCase {
     std::string query;
 };
 
+// A row is named in the test log as it is in the table.
+void PrintTo(const DateCase& c, std::ostream* os) { *os << c.name; }
+
 class QuotationAddress : public testing::TestWithParam<DateCase> {};
 
 TEST_P(QuotationAddress, WritesTheDateTwiceWithoutLeadingZeros) {
@@ -64,6 +67,9 @@ struct SearchCase {
     std::string text;
     std::optional<std::size_t> found;
 };
+
+// A row is named in the test log as it is in the table.
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
 
 class FindEntry : public testing::TestWithParam<SearchCase> {};
 

@@ -13,6 +13,9 @@ struct SpanCase {
     std::string removed;    // RemoveSpan
 };
 
+// A row is named in the test log as it is in the table.
+void PrintTo(const SpanCase& c, std::ostream* os) { *os << c.name; }
+
 class TextSpan : public testing::TestWithParam<SpanCase> {};
 
 TEST_P(TextSpan, ExtractsAndRemoves) {

@@ -8,9 +8,13 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
-class FakeBrowserPane final : public QWidget, public platform::BrowserPane {
+class FakeBrowserPane final : public QWidget,
+                              public platform::MainBrowserPane,
+                              public platform::ResultBrowserPane {
 public:
     explicit FakeBrowserPane(QWidget* parent) : QWidget(parent) {
         setFocusPolicy(Qt::StrongFocus);  // a browser view takes part in the tab order
@@ -22,10 +26,12 @@ public:
         navigations << address;
     }
     void SetBodyHtml(const QString& markup) override { bodies << markup; }
+    void SetToolRules(platform::ToolRules rules) override { toolRules = std::move(rules); }
 
     bool refuseNavigation = false;
     QStringList navigations;
     QStringList bodies;
+    std::optional<platform::ToolRules> toolRules;
 };
 
 // A factory that makes fakes and remembers them; refusals can be set up for
@@ -42,20 +48,18 @@ struct FakePaneFactory {
     int mainsMade = 0;
 
     platform::PaneFactory Factory() {
-        return [this](platform::PaneRole role, QWidget* parent) -> platform::BrowserPane* {
-            const platform::PaneMakers fakes{[this](QWidget* p) {
-                                                 ++mainsMade;
-                                                 main = new FakeBrowserPane(p);
-                                                 main->refuseNavigation = refuseMainNavigation;
-                                                 return main;
-                                             },
-                                             [this](QWidget* p) {
-                                                 ++resultsMade;
-                                                 return result = new FakeBrowserPane(p);
-                                             }};
-            const bool isMain = role == platform::PaneRole::Main;
-            if (isMain ? deferMain : deferResult) return platform::MakePaneOf(role, parent, fakes);
-            return (isMain ? fakes.main : fakes.result)(parent);
-        };
+        const platform::PaneFactory fakes{[this](QWidget* p) -> platform::MainBrowserPane* {
+                                              ++mainsMade;
+                                              main = new FakeBrowserPane(p);
+                                              main->refuseNavigation = refuseMainNavigation;
+                                              return main;
+                                          },
+                                          [this](QWidget* p) -> platform::ResultBrowserPane* {
+                                              ++resultsMade;
+                                              return result = new FakeBrowserPane(p);
+                                          }};
+        const platform::PaneFactory deferred = platform::Deferred(fakes);
+        return {deferMain ? deferred.main : fakes.main,
+                deferResult ? deferred.result : fakes.result};
     }
 };

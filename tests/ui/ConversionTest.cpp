@@ -2,7 +2,7 @@
 // client against a scripted loopback server.
 #include "Startup.h"
 #include "Unit1.h"
-#include "forex/ResultPage.h"
+#include "forex/ConverterReply.h"
 #include "platform/browser/DeferredPane.h"
 #include "platform/browser/MainPane.h"
 #include "platform/browser/PaneFactory.h"
@@ -696,7 +696,7 @@ private slots:
         ErrorBoxes boxes;
         // The panes and the client as the program makes them: the result
         // pane comes into being when the converter panel is first shown.
-        Startup run(SettingsFor(converter), &platform::MakePane,
+        Startup run(SettingsFor(converter), platform::ProgramPanes(),
                     std::make_unique<platform::CurlHttpClient>());
         Tformmain& w = *run.MainWindow();
         w.ShowCentred();
@@ -738,7 +738,7 @@ private slots:
         // The converter panel covers the main pane, whose page boxes and keys
         // then wait. (The main pane is made once its place is first painted.)
         w.Panel2->hide();
-        auto* main = static_cast<platform::DeferredPane*>(w.WebBrowser1);
+        auto* main = dynamic_cast<platform::DeferredPane*>(w.WebBrowser1);
         QTRY_VERIFY_WITH_TIMEOUT(main->Pane(), kLoadTimeoutMs);
         auto* mainPane = dynamic_cast<platform::MainPane*>(main->Pane());
         QVERIFY(mainPane && !mainPane->Covered());
@@ -756,11 +756,12 @@ private slots:
         converter.Queue(RawHttpServer::Ok(later));
         ErrorBoxes boxes;
         platform::ResultPane* result = nullptr;
-        const platform::PaneFactory real = [&](platform::PaneRole role,
-                                               QWidget* parent) -> platform::BrowserPane* {
-            if (role == platform::PaneRole::Main) return new platform::MainPane(parent);
-            return result = new platform::ResultPane(parent);
-        };
+        const platform::PaneFactory real{[](QWidget* parent) -> platform::MainBrowserPane* {
+                                             return new platform::MainPane(parent);
+                                         },
+                                         [&](QWidget* parent) -> platform::ResultBrowserPane* {
+                                             return result = new platform::ResultPane(parent);
+                                         }};
         Startup run(SettingsFor(converter), real, std::make_unique<platform::CurlHttpClient>());
         Tformmain& w = *run.MainWindow();
         w.ShowCentred();

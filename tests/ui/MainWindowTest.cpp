@@ -3,6 +3,7 @@
 #include "Unit1.h"
 #include "Unit4.h"
 #include "forex/CurrencyCatalogue.h"
+#include "forex/Quotation.h"
 #include "platform/shell/ErrorBox.h"
 #include "support/ErrorBoxes.h"
 #include "support/FakeRun.h"
@@ -352,6 +353,29 @@ private slots:
         QApplication::sendEvent(w.edt1, &candidate);
         QCoreApplication::sendPostedEvents();
         QCOMPARE(list->currentRow(), 3);
+    }
+
+    // What the window decides for the main pane's tools: the quotation
+    // page's PDF is named for its date; the tools do not act while the keys
+    // belong to the calculator inside the window.
+    void theWindowSetsTheRulesOfThePagesTools() {
+        FakeRun fake(TestSettings());
+        Tformmain& w = fake.w;
+        QVERIFY(fake.panes.main->toolRules);
+        const platform::ToolRules& rules = *fake.panes.main->toolRules;
+        const QUrl quotation(QString::fromStdString(
+            forex::BuildQuotationAddress(TestSettings().QuotationHost, 2026, 1, 5)));
+        QCOMPARE(rules.pdfDate(quotation), std::optional<QDate>(QDate(2026, 1, 5)));
+        QCOMPARE(rules.pdfDate(QUrl("http://www.example.test/rates.html")), std::nullopt);
+
+        w.ShowCentred();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.DateTimePicker1->setFocus();
+        QVERIFY(rules.mayAct());
+        w.SpeedButton2Click();
+        fake.run.CalculatorWindow()->Edit1->setFocus();
+        QVERIFY(fake.run.CalculatorWindow()->Edit1->hasFocus());
+        QVERIFY(!rules.mayAct());
     }
 
     void errorInFormCreateSkipsTheRemainingStepsAndTheWindowStillOpens() {

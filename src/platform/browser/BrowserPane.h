@@ -1,11 +1,15 @@
-// A browser pane as the windows use it: a widget to place, a navigation that
-// returns at once, and a write of the current document's body.
-// The real panes are MainPane and ResultPane; window tests use recording fakes.
+// The browser panes as the windows use them: a widget to place and a
+// navigation that returns at once; the main pane's tools follow rules the
+// window around it sets, and the result pane's body can be written. The real
+// panes are MainPane and ResultPane; window tests use recording fakes.
 #pragma once
 
+#include <QDate>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -21,7 +25,28 @@ public:
     // Starts a plain GET of the address and returns at once. Throws
     // std::runtime_error when the address cannot be navigated to.
     virtual void Navigate(const QString& address) = 0;
+};
 
+// What the window around the main pane decides for its tools (find, zoom,
+// print, PDF), which act only while the pane can be seen.
+struct ToolRules {
+    // Whether they may act now (not while the keys belong to a window inside
+    // the window, say); null: whenever the pane can be seen.
+    std::function<bool()> mayAct;
+    // The date a page's PDF is named for, when it is a page the window knows
+    // (the day's quotation); null or nothing: the page's title and today.
+    std::function<std::optional<QDate>(const QUrl& page)> pdfDate;
+};
+
+// The main pane: pages of the web, with its tools.
+class MainBrowserPane : public virtual BrowserPane {
+public:
+    virtual void SetToolRules(ToolRules rules) = 0;
+};
+
+// The result pane: a document whose body the converter writes.
+class ResultBrowserPane : public virtual BrowserPane {
+public:
     // The body of the current document becomes the markup; the rest of the
     // document stays. A write that comes while a document is still loading is
     // held (only the last one) and applied once the load has ended, however it
@@ -29,12 +54,11 @@ public:
     virtual void SetBodyHtml(const QString& markup) = 0;
 };
 
-// Which pane a window asks for: the main pane shows pages from the web, the
-// result pane holds a document whose body the converter writes.
-enum class PaneRole { Main, Result };
-
-// Makes a pane whose widget is a child of the given parent. Tests pass
-// factories of recording fakes.
-using PaneFactory = std::function<BrowserPane*(PaneRole role, QWidget* parent)>;
+// Makes the panes of a window, each a child of the given parent. Tests make
+// recording fakes.
+struct PaneFactory {
+    std::function<MainBrowserPane*(QWidget* parent)> main;
+    std::function<ResultBrowserPane*(QWidget* parent)> result;
+};
 
 }  // namespace platform

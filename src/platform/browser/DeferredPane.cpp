@@ -19,11 +19,6 @@ void DeferredPane::Navigate(const QString& address) {
     navigations_ << address;
 }
 
-void DeferredPane::SetBodyHtml(const QString& markup) {
-    if (pane_) return pane_->SetBodyHtml(markup);
-    body_ = markup;  // only the last write would show anyway
-}
-
 void DeferredPane::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!pane_ && when_ == MakeWhen::Shown) MakePane();
@@ -57,7 +52,40 @@ void DeferredPane::MakePane() {
     widget->show();
     // What was asked before, in the order it was asked.
     for (const QString& address : std::exchange(navigations_, {})) pane_->Navigate(address);
-    if (body_) pane_->SetBodyHtml(*std::exchange(body_, std::nullopt));
+    Made();
+}
+
+DeferredMainPane::DeferredMainPane(QWidget* parent, std::function<MainBrowserPane*(QWidget*)> make,
+                                   std::function<void(const QString&)> check)
+    : DeferredPane(
+          parent,
+          [this, make = std::move(make)](QWidget* p) -> BrowserPane* { return main_ = make(p); },
+          std::move(check), MakeWhen::Painted) {}
+
+void DeferredMainPane::SetToolRules(ToolRules rules) {
+    if (main_) return main_->SetToolRules(std::move(rules));
+    rules_ = std::move(rules);
+}
+
+void DeferredMainPane::Made() {
+    if (rules_) main_->SetToolRules(*std::exchange(rules_, std::nullopt));
+}
+
+DeferredResultPane::DeferredResultPane(QWidget* parent,
+                                       std::function<ResultBrowserPane*(QWidget*)> make,
+                                       std::function<void(const QString&)> check)
+    : DeferredPane(
+          parent,
+          [this, make = std::move(make)](QWidget* p) -> BrowserPane* { return result_ = make(p); },
+          std::move(check), MakeWhen::Shown) {}
+
+void DeferredResultPane::SetBodyHtml(const QString& markup) {
+    if (result_) return result_->SetBodyHtml(markup);
+    body_ = markup;  // only the last write would show anyway
+}
+
+void DeferredResultPane::Made() {
+    if (body_) result_->SetBodyHtml(*std::exchange(body_, std::nullopt));
 }
 
 }  // namespace platform

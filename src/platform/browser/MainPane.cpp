@@ -54,6 +54,8 @@ void MainPane::Navigate(const QString& address) {
     WebEnginePane::Navigate(address);
 }
 
+void MainPane::SetToolRules(ToolRules rules) { tools_->SetRules(std::move(rules)); }
+
 bool MainPane::event(QEvent* event) {
     // The view lays out the engine's widget in a column of its own; the find
     // bar goes below it, also when the engine brings a new widget.

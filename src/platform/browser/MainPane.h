@@ -14,7 +14,7 @@ class FindBar;
 class MainPage;
 class PageTools;
 
-class MainPane final : public WebEnginePane {
+class MainPane final : public WebEnginePane, public MainBrowserPane {
     Q_OBJECT
 public:
     explicit MainPane(QWidget* parent);
@@ -23,6 +23,7 @@ public:
     // The program's own navigation: the page it opens starts with a clean
     // slate of boxes.
     void Navigate(const QString& address) override;
+    void SetToolRules(ToolRules rules) override;
 
     // The page shown in place of one that could not be opened.
     static QString LoadFailurePage(const QString& address);

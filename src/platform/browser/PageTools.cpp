@@ -1,17 +1,15 @@
 #include "platform/browser/PageTools.h"
 
-#include "forex/Quotation.h"
 #include "platform/browser/Dialogs.h"
+#include "platform/browser/FileNames.h"
 #include "platform/browser/FindBar.h"
 #include "platform/browser/PageBoxes.h"
 #include "platform/browser/WebEnginePane.h"
 #include "platform/shell/ErrorBox.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDate>
 #include <QDir>
-#include <QMdiSubWindow>
 #include <QPrinter>
 #include <QStandardPaths>
 
@@ -82,15 +80,7 @@ PageTools::PageTools(WebEnginePane* pane, FindBar* findBar, PageBoxes& boxes)
 
 PageTools::~PageTools() = default;
 
-bool PageTools::Act() const {
-    if (pane_->Covered()) return false;
-    for (const QWidget* w = QApplication::focusWidget(); w && w != pane_->window();
-         w = w->parentWidget()) {
-        if (w == pane_) return true;
-        if (qobject_cast<const QMdiSubWindow*>(w)) return false;
-    }
-    return true;
-}
+bool PageTools::Act() const { return !pane_->Covered() && (!rules_.mayAct || rules_.mayAct()); }
 
 void PageTools::Zoom(int direction) {
     const int last = int(std::size(kZoomSteps)) - 1;
@@ -135,19 +125,17 @@ void PageTools::SaveAsPdf() {
 }
 
 QString PageTools::PdfName() const {
-    if (const auto picked = forex::QuotationDateOf(pane_->url().toString().toStdString())) {
-        const QDate date(int(picked->year), int(picked->month), int(picked->day));
-        if (date.isValid())
-            return QStringLiteral("外汇牌价 %1.pdf").arg(date.toString(Qt::ISODate));
-    }
+    if (rules_.pdfDate)
+        if (const std::optional<QDate> date = rules_.pdfDate(pane_->url()); date && date->isValid())
+            return QStringLiteral("外汇牌价 %1.pdf").arg(date->toString(Qt::ISODate));
     QString name = pane_->title().trimmed();
     if (name.isEmpty() || name.startsWith(QLatin1String("http"))) name = pane_->url().host();
     if (name.isEmpty()) name = QStringLiteral("网页");
     // Characters a file name cannot hold on some systems.
     for (QChar& c : name)
-        if (QStringLiteral("/\\:*?\"<>|").contains(c) || c.unicode() < 0x20) c = u'_';
-    return QStringLiteral("%1 %2.pdf")
-        .arg(name.left(80), QDate::currentDate().toString(Qt::ISODate));
+        if (QStringLiteral("/\\:*?\"<>|").contains(c)) c = u'_';
+    return PlainFileName(
+        QStringLiteral("%1 %2.pdf").arg(name, QDate::currentDate().toString(Qt::ISODate)));
 }
 
 void PageTools::Loaded() {

@@ -1,16 +1,19 @@
 // The main pane's tools as one set of actions, each used by its keys and by
 // the menu: find (Ctrl+F, F3 both ways), zoom from 50 % to 200 % (Ctrl with
 // +, - or 0, and the wheel), print (Ctrl+P) and save as PDF. None acts while
-// the pane is covered or the keys are typed in a window inside the main
-// window (the calculator). The zoom is kept for the run, across pages; a print
-// or a PDF asked for while the page loads waits for its end.
+// the pane is covered, or when the window's rules say no (the keys typed in
+// a window inside it). The zoom is kept for the run, across pages; a print or
+// a PDF asked for while the page loads waits for its end.
 #pragma once
+
+#include "platform/browser/BrowserPane.h"
 
 #include <QObject>
 #include <QString>
 
 #include <array>
 #include <memory>
+#include <utility>
 
 class QAction;
 class QPrinter;
@@ -37,13 +40,17 @@ public:
     static constexpr int kZoomHundred = 5;  // the step of 100 %
     double ZoomFactor() const { return kZoomSteps[zoomStep_]; }
 
-    // Whether the tools act now: the pane is not covered, and the focus is
-    // not inside a window within the pane's window.
+    // The window's rules: when the tools may act, what date a PDF is named for.
+    void SetRules(ToolRules rules) { rules_ = std::move(rules); }
+
+    // Whether the tools act now: the pane is not covered, and the window's
+    // rules let them.
     bool Act() const;
     // The page's own window.print(): asks as Ctrl+P does, once per user action.
     void PrintForPage();
-    // The name proposed for the PDF: the quotation page's date, or the
-    // page's title and today's date.
+    // The name proposed for the PDF: the quotation's and the date the rules
+    // give for the page, or else the page's title and today's date; made
+    // plain as a download's name is.
     QString PdfName() const;
 
 private:
@@ -55,6 +62,7 @@ private:
     WebEnginePane* pane_;
     FindBar* findBar_;
     PageBoxes& boxes_;  // the rule of the page's boxes: print is one
+    ToolRules rules_;
     std::array<QAction*, 8> actions_{};
     int zoomStep_ = kZoomHundred;
     std::unique_ptr<QPrinter> printer_;  // a print under way, or waiting for the load

@@ -6,20 +6,21 @@
 
 namespace platform {
 
-PaneMakers RealPaneMakers() {
-    return {[](QWidget* p) -> BrowserPane* { return new MainPane(p); },
-            [](QWidget* p) -> BrowserPane* { return new ResultPane(p); }};
+PaneFactory RealPanes() {
+    return {[](QWidget* p) -> MainBrowserPane* { return new MainPane(p); },
+            [](QWidget* p) -> ResultBrowserPane* { return new ResultPane(p); }};
 }
 
-BrowserPane* MakePaneOf(PaneRole role, QWidget* parent, const PaneMakers& makers) {
+PaneFactory Deferred(PaneFactory makers) {
     const auto check = [](const QString& address) { WebEnginePane::CheckedAddress(address); };
-    if (role == PaneRole::Main)
-        return new DeferredPane(parent, makers.main, check, DeferredPane::MakeWhen::Painted);
-    return new DeferredPane(parent, makers.result, check, DeferredPane::MakeWhen::Shown);
+    return {[main = std::move(makers.main), check](QWidget* parent) -> MainBrowserPane* {
+                return new DeferredMainPane(parent, main, check);
+            },
+            [result = std::move(makers.result), check](QWidget* parent) -> ResultBrowserPane* {
+                return new DeferredResultPane(parent, result, check);
+            }};
 }
 
-BrowserPane* MakePane(PaneRole role, QWidget* parent) {
-    return MakePaneOf(role, parent, RealPaneMakers());
-}
+PaneFactory ProgramPanes() { return Deferred(RealPanes()); }
 
 }  // namespace platform

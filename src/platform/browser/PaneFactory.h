@@ -7,20 +7,13 @@
 
 #include "platform/browser/BrowserPane.h"
 
-#include <functional>
-
 namespace platform {
 
-// What makes each pane once its time has come; tests put recording fakes in
-// place of the real panes.
-struct PaneMakers {
-    std::function<BrowserPane*(QWidget* parent)> main;
-    std::function<BrowserPane*(QWidget* parent)> result;
-};
-PaneMakers RealPaneMakers();
-
-BrowserPane* MakePaneOf(PaneRole role, QWidget* parent, const PaneMakers& makers);
-// The same, with the real panes.
-BrowserPane* MakePane(PaneRole role, QWidget* parent);
+// The real panes, made at once.
+PaneFactory RealPanes();
+// Panes made by `makers` once their time has come; tests defer fakes.
+PaneFactory Deferred(PaneFactory makers);
+// The program's: the real panes, deferred.
+PaneFactory ProgramPanes();
 
 }  // namespace platform

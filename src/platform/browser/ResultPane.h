@@ -15,7 +15,7 @@
 
 namespace platform {
 
-class ResultPane final : public WebEnginePane {
+class ResultPane final : public WebEnginePane, public ResultBrowserPane {
     Q_OBJECT
 public:
     explicit ResultPane(QWidget* parent);

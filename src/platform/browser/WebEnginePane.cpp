@@ -3,7 +3,6 @@
 #include "platform/browser/PageText.h"
 
 #include "platform/shell/Application.h"
-#include "platform/shell/ErrorBox.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -46,12 +45,6 @@ QUrl WebEnginePane::CheckedAddress(const QString& address) {
 void WebEnginePane::Navigate(const QString& address) {
     load(CheckedAddress(address));
     requested_ = address;
-}
-
-void WebEnginePane::SetBodyHtml(const QString& markup) {
-    WriteBody(markup, [](bool written) {
-        if (!written) TellUser(QStringLiteral("网页窗格没能写入"));
-    });
 }
 
 bool WebEnginePane::Covered() const {

@@ -20,16 +20,13 @@ class QWebEnginePage;
 
 namespace platform {
 
-class WebEnginePane : public QWebEngineView, public BrowserPane {
+class WebEnginePane : public QWebEngineView, public virtual BrowserPane {
     Q_OBJECT
 public:
     ~WebEnginePane() override;
 
     QWidget* Widget() override { return this; }
     void Navigate(const QString& address) override;
-    // Writes into the body of the document as it is now (a pane that holds
-    // writes for a document still loading says so).
-    void SetBodyHtml(const QString& markup) override;
 
     // The address as the pane would load it; throws std::runtime_error for
     // one it refuses.

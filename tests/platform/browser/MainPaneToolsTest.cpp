@@ -210,6 +210,11 @@ private slots:
         });
         ErrorBoxes boxes;
         platform::MainPane pane(nullptr);
+        // The window names the quotation page's PDF for its date.
+        pane.SetToolRules({{}, [](const QUrl& page) -> std::optional<QDate> {
+                               if (!page.path().startsWith("/search/whpj/")) return std::nullopt;
+                               return QDate(2026, 1, 5);
+                           }});
         QVERIFY(ShowAndLoad(pane, QString::fromStdString(server.Url(
                                       "/search/whpj/search.jsp?erectDate=2026-1-5&nothing=2026-1-5"
                                       "&pjname=0"))));

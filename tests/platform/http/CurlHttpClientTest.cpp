@@ -98,6 +98,9 @@ struct ReplyCase {
     std::string error = {};           // the message raised
 };
 
+// A row is named in the test log as it is in the table.
+void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
+
 class Replies : public testing::TestWithParam<ReplyCase> {};
 
 TEST_P(Replies, AreUsedOrReported) {

@@ -13,6 +13,9 @@ struct PeriodCase {
     std::string shown;
 };
 
+// A row is named in the test log as it is in the table.
+void PrintTo(const PeriodCase& c, std::ostream* os) { *os << c.name; }
+
 class ErrorBoxText : public testing::TestWithParam<PeriodCase> {};
 
 TEST_P(ErrorBoxText, AppendsAPeriodOnlyAfterCharactersThatSortAfterIt) {

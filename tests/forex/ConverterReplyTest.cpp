@@ -1,4 +1,4 @@
-#include "forex/ResultPage.h"
+#include "forex/ConverterReply.h"
 #include "forex/TextCodec.h"
 #include "forex/TextSpan.h"
 
