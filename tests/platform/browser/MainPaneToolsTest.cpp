@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -198,6 +199,25 @@ private slots:
     // Save as PDF, chosen from the page's menu, proposes the documents folder
     // and the quotation page's date, writes a PDF of the page, and tells when
     // the file cannot be written.
+    // The PDF name a page's title proposes follows the rule of a download's
+    // name: no hidden file, nothing invisible, no folder parts.
+    void aPdfNameFromTheTitleIsAPlainFileName() {
+        RawHttpServer server;
+        server.SetDefaultReply(
+            RawHttpServer::Ok("<title>.profile/\u202Erates</title><p>EUR 7.70</p><p>USD 7.10</p>"));
+        QStringList proposed;
+        platform::ScopedSaveFilePresenter where([&](const platform::SaveFileRequest& r) {
+            proposed << r.proposedPath;
+            return platform::SaveFileAnswer();
+        });
+        platform::MainPane pane(nullptr);
+        QVERIFY(ShowAndLoad(pane, QString::fromStdString(server.Url("/page"))));
+        QVERIFY(ChooseFromMenu(pane, {40, 50}, QString::fromUtf8("另存为 PDF…")));
+        QTRY_COMPARE_WITH_TIMEOUT(proposed.size(), 1, kLoadTimeoutMs);
+        QCOMPARE(QFileInfo(proposed[0]).fileName(),
+                 "profile_rates " + QDate::currentDate().toString(Qt::ISODate) + ".pdf");
+    }
+
     void savesAsPdf() {
         RawHttpServer server;
         server.SetDefaultReply(RawHttpServer::Ok(kRates));
