@@ -40,7 +40,8 @@ int ReportStart(int argc, char** argv) {
     const auto app = platform::MakeApplication(argc, argv);
     forex::Settings settings = forex::BuiltInSettings();
     settings.MakerWebHost = "127.0.0.1:9";  // nothing listens: the pane shows its own page
-    Startup windows(settings, platform::ProgramPanes(), std::make_unique<platform::CurlHttpClient>());
+    Startup windows(settings, platform::ProgramPanes(),
+                    std::make_unique<platform::CurlHttpClient>());
     Tformmain& w = *windows.MainWindow();
     w.ShowCentred();
     const bool up = QTest::qWaitForWindowExposed(&w, 30000);
