@@ -29,8 +29,7 @@ QString NamedAddress(const QUrl& url) {
 
 }  // namespace
 
-MainPage::MainPage(WebEnginePane* pane)
-    : WebPage(pane), pane_(pane), boxes_(new PageBoxes(this, pane)) {}
+MainPage::MainPage(WebEnginePane* pane) : WebPage(pane), boxes_(new PageBoxes(this, pane)) {}
 
 void MainPage::UserActed() {
     boxes_->UserActed();
@@ -98,7 +97,7 @@ void MainPage::OfferToDesktop(const QUrl& url) {
             const PageBoxes::Showing showing(*boxes_);
             const QString question =
                 QStringLiteral("要用系统中的其他程序打开以下地址吗？\n\n%1").arg(NamedAddress(url));
-            if (ShowMessageBox({pane_->window(), QString::fromUtf8(kApplicationTitle), question,
+            if (ShowMessageBox({boxes_->Owner(), QString::fromUtf8(kApplicationTitle), question,
                                 QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
                                 QMessageBox::No}) == QMessageBox::Yes)
                 QDesktopServices::openUrl(url);
@@ -138,7 +137,7 @@ PageDialogAnswer MainPage::Ask(PageDialogRequest::Kind kind, const QUrl& origin,
     const QString site = origin.host().isEmpty() ? QStringLiteral("此网页") : origin.host();
     const bool inARow = lastDialog_.isValid() && lastDialog_.elapsed() < kDialogsInARowMs;
     const PageDialogAnswer answer = AskPageDialog(
-        {pane_->window(), kind, QStringLiteral("%1 显示").arg(site), text, value, inARow});
+        {boxes_->Owner(), kind, QStringLiteral("%1 显示").arg(site), text, value, inARow});
     lastDialog_.start();
     dialogsStopped_ = answer.stopDialogs;
     return answer;
@@ -162,7 +161,7 @@ void MainPage::SignIn(const QString& host, QAuthenticator* authenticator, bool p
         return;
     }
     const PageBoxes::Showing showing(*boxes_);
-    const SignInAnswer answer = AskToSignIn({pane_->window(), host, authenticator->realm(), proxy});
+    const SignInAnswer answer = AskToSignIn({boxes_->Owner(), host, authenticator->realm(), proxy});
     if (!answer) {
         *authenticator = QAuthenticator();
         return;

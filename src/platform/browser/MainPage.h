@@ -6,11 +6,12 @@
 // page raises (alert, confirm, prompt, leave-page, sign-in, save, print, the
 // question about another program) follows one rule: none while the pane is
 // covered, one at a time; a run of a page's own boxes can be stopped. Only a
-// navigation the user starts (the program's own, the menu's, one after a
-// click or a key in the pane) gives a page a clean slate of boxes: a page
-// that reloads or redirects itself keeps the one it had. A certificate is let through only when the
-// engine refuses it for its unknown authority alone and the system's store
-// vouches for it; every other refusal stands.
+// navigation the user starts (the program's own, or the next load after a
+// click or a key in the pane, the menu's included) gives a page a clean slate
+// of boxes: a page that reloads or redirects itself keeps the one it had. A
+// certificate is let through only when the engine refuses it for its unknown
+// authority alone and the system's store vouches for it; every other refusal
+// stands.
 #pragma once
 
 #include "platform/browser/Dialogs.h"
@@ -35,7 +36,7 @@ public:
     // The user clicked or typed in the pane: a page's own save or print box
     // may come once more, and the next load is the user's.
     void UserActed();
-    // The next load is the user's: the program's own, or the menu's.
+    // The next load is the program's own (the start page, the date button).
     void UserNavigates() { userNavigates_ = true; }
 
 protected:
@@ -61,7 +62,6 @@ private:
     PageDialogAnswer Ask(PageDialogRequest::Kind kind, const QUrl& origin, const QString& text,
                          const QString& value = {});
 
-    WebEnginePane* pane_;
     PageBoxes* boxes_;
     bool webLoadInFlight_ = false;  // the top frame is loading a web address
     bool userNavigates_ = false;    // the next load to start is the user's
