@@ -59,6 +59,20 @@ std::string ConverterPage(const RawHttpServer& converter) {
 
 QString Fragment() { return QString::fromStdString(ReadTestData("converter-fragment.html")); }
 
+// The converter's page, held until the test lets it go.
+RawHttpServer::Reply HeldPage(const RawHttpServer& converter) {
+    RawHttpServer::Reply held = RawHttpServer::Ok(ConverterPage(converter));
+    held.held = true;
+    return held;
+}
+
+// The request line a conversion sends.
+std::string ConversionLine(const std::string& amount, const std::string& from,
+                           const std::string& to) {
+    return "GET /ucc/convert.cgi?template=zh&Amount=" + amount + "&From=" + from + "&To=" + to +
+           " HTTP/1.1";
+}
+
 // The request line of a recorded request.
 std::string RequestLine(const std::string& request) {
     return request.substr(0, request.find("\r\n"));
@@ -338,9 +352,7 @@ private slots:
 
     void theWindowsKeepRunningWhileTheConverterAnswers() {
         RawHttpServer converter;
-        RawHttpServer::Reply held = RawHttpServer::Ok(ConverterPage(converter));
-        held.held = true;
-        converter.Queue(held);
+        converter.Queue(HeldPage(converter));
         ConverterView view(converter);
         Tformmain& w = view.w;
         FakePaneFactory& panes = view.panes;
@@ -421,9 +433,7 @@ private slots:
         QCOMPARE(view.panes.result->bodies.size(), 2);
         const auto requests = converter.Requests();
         QCOMPARE(requests.size(), std::size_t(3));
-        QCOMPARE(
-            RequestLine(requests[2]),
-            std::string("GET /ucc/convert.cgi?template=zh&Amount=100&From=RUB&To=CNY HTTP/1.1"));
+        QCOMPARE(RequestLine(requests[2]), ConversionLine("100", "RUB", "CNY"));
         QCOMPARE(boxes.shown, QStringList());
     }
 
@@ -448,9 +458,7 @@ private slots:
         QFETCH(int, moment);
         QFETCH(int, results);
         RawHttpServer converter;
-        RawHttpServer::Reply held = RawHttpServer::Ok(ConverterPage(converter));
-        held.held = true;
-        converter.SetDefaultReply(held);
+        converter.SetDefaultReply(HeldPage(converter));
         QStringList told;
         platform::ScopedMessageBoxPresenter boxes([&](const platform::MessageBoxRequest& r) {
             told << r.text;
@@ -556,9 +564,7 @@ private slots:
         if (QGuiApplication::platformName() != "xcb" || xdotool.isEmpty())
             QSKIP("needs X11 and xdotool (the X11 test entry and the test command bring both)");
         RawHttpServer converter;
-        RawHttpServer::Reply held = RawHttpServer::Ok(ConverterPage(converter));
-        held.held = true;
-        converter.Queue(held);
+        converter.Queue(HeldPage(converter));
         converter.SetDefaultReply(RawHttpServer::Ok(ConverterPage(converter)));
         ConverterView view(converter);
         Tformmain& w = view.w;
@@ -580,12 +586,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(converter.Requests().size(), std::size_t(3), kLoadTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(!w.Converting(), kLoadTimeoutMs);
         const auto requests = converter.Requests();
-        QCOMPARE(
-            RequestLine(requests[1]),
-            std::string("GET /ucc/convert.cgi?template=zh&Amount=100&From=RUB&To=CNY HTTP/1.1"));
-        QCOMPARE(
-            RequestLine(requests[2]),
-            std::string("GET /ucc/convert.cgi?template=zh&Amount=100&From=USD&To=CNY HTTP/1.1"));
+        QCOMPARE(RequestLine(requests[1]), ConversionLine("100", "RUB", "CNY"));
+        QCOMPARE(RequestLine(requests[2]), ConversionLine("100", "USD", "CNY"));
     }
 
     // The application asked to quit while a reply is awaited (the desktop
@@ -618,9 +620,7 @@ private slots:
 
     void inputDuringAConversionTakesEffectAfterItOneAtATime() {
         RawHttpServer converter;
-        RawHttpServer::Reply held = RawHttpServer::Ok(ConverterPage(converter));
-        held.held = true;
-        converter.Queue(held);
+        converter.Queue(HeldPage(converter));
         converter.SetDefaultReply(RawHttpServer::Ok(ConverterPage(converter)));
         auto counts = std::make_shared<OverlapWatch::Counts>();
         FakeRun view(SettingsFor(converter), std::make_unique<OverlapWatch>(counts));
@@ -656,15 +656,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!w.Converting() && view.panes.result->bodies.size() == 3,
                                  kLoadTimeoutMs);
         const auto requests = converter.Requests();
-        QCOMPARE(
-            RequestLine(requests[0]),
-            std::string("GET /ucc/convert.cgi?template=zh&Amount=100&From=CNY&To=RUB HTTP/1.1"));
-        QCOMPARE(
-            RequestLine(requests[1]),
-            std::string("GET /ucc/convert.cgi?template=zh&Amount=1009&From=RUB&To=CNY HTTP/1.1"));
-        QCOMPARE(
-            RequestLine(requests[2]),
-            std::string("GET /ucc/convert.cgi?template=zh&Amount=1009&From=USD&To=CNY HTTP/1.1"));
+        QCOMPARE(RequestLine(requests[0]), ConversionLine("100", "CNY", "RUB"));
+        QCOMPARE(RequestLine(requests[1]), ConversionLine("1009", "RUB", "CNY"));
+        QCOMPARE(RequestLine(requests[2]), ConversionLine("1009", "USD", "CNY"));
         QCOMPARE(counts->most.load(), 1);  // never one conversion inside another
     }
 

@@ -4,6 +4,8 @@
 #include "Unit4.h"
 #include "forex/CurrencyCatalogue.h"
 #include "forex/Quotation.h"
+#include "platform/browser/FindBar.h"
+#include "platform/browser/MainPane.h"
 #include "platform/shell/ErrorBox.h"
 #include "support/ErrorBoxes.h"
 #include "support/FakeRun.h"
@@ -30,6 +32,13 @@ forex::Settings TestSettings() {
     s.MakerWebHost = "WWW.EXAMPLE.TEST";
     s.MakerContactNumber = "123456";
     return s;
+}
+
+// Shows the window in its converter view and waits until it is active.
+bool OpenConverterView(Tformmain& w) {
+    w.ShowCentred();
+    w.SpeedButton3Click();
+    return QTest::qWaitForWindowActive(&w);
 }
 
 QStringList Items(const QListWidget* list) {
@@ -280,9 +289,7 @@ private slots:
     void typingInAQuickSearchFieldSelectsTheFirstMatch() {
         FakeRun fake(TestSettings());
         Tformmain& w = fake.w;
-        w.ShowCentred();
-        w.SpeedButton3Click();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(OpenConverterView(w));
 
         // Every keystroke searches: "r" alone already finds an entry.
         w.edt2->clear();
@@ -312,9 +319,7 @@ private slots:
     void anInputMethodsCommitOnFocusLossLeavesTheClickToDecide() {
         FakeRun fake(TestSettings());
         Tformmain& w = fake.w;
-        w.ShowCentred();
-        w.SpeedButton3Click();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(OpenConverterView(w));
         w.edt1->setFocus();
         QVERIFY(w.edt1->hasFocus());
         w.edt1->clear();
@@ -376,6 +381,31 @@ private slots:
         fake.run.CalculatorWindow()->Edit1->setFocus();
         QVERIFY(fake.run.CalculatorWindow()->Edit1->hasFocus());
         QVERIFY(!rules.mayAct());
+    }
+
+    // The same rule as the keyboard meets it: Ctrl+F opens the main pane's
+    // find bar, but not while the keys belong to the calculator.
+    void thePagesToolsLeaveTheCalculatorsKeysAlone() {
+        FakePaneFactory fakes;
+        platform::MainPane* main = nullptr;
+        platform::PaneFactory panes = fakes.Factory();
+        panes.main = [&](QWidget* parent) -> platform::MainBrowserPane* {
+            return main = new platform::MainPane(parent);
+        };
+        Startup run(TestSettings(), panes, FakeHttpClient::Unused());
+        Tformmain& w = *run.MainWindow();
+        w.ShowCentred();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.SpeedButton2Click();
+        QLineEdit* calculatorKeys = run.CalculatorWindow()->Edit1;
+        calculatorKeys->setFocus();
+        QVERIFY(calculatorKeys->hasFocus());
+        QTest::keyClick(calculatorKeys, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(!main->Finder()->isVisible());
+
+        w.DateTimePicker1->setFocus();
+        QTest::keyClick(w.DateTimePicker1, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(main->Finder()->isVisible());
     }
 
     void errorInFormCreateSkipsTheRemainingStepsAndTheWindowStillOpens() {
