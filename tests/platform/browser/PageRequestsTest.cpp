@@ -361,7 +361,9 @@ private slots:
             case Ends::BrokenOff:
                 QTRY_COMPARE_WITH_TIMEOUT(boxes.shown.size(), 1, kLoadTimeoutMs);
                 QVERIFY(boxes.shown[0].contains(proposed));
-                QCOMPARE(filesIn(folder), QStringList());
+                // The engine deletes its partial file on a thread of its own
+                // once it has the cancel, which may be after the box.
+                QTRY_COMPARE_WITH_TIMEOUT(filesIn(folder), QStringList(), kLoadTimeoutMs);
                 QCOMPARE(proposals.size(), 1);  // asked once, whatever the engine tried again
                 return;
             case Ends::Saved:
