@@ -49,6 +49,8 @@ enum class ThenDo { Nothing, Reload, FollowAndGoBack, FollowAndWrite };
 // How a download is started, and how it ends.
 enum class StartBy { ClickingTheLink, SavingThePage };
 enum class Ends { Saved, Cancelled, BrokenOff };
+// What is up over the main pane as its page goes to another program.
+enum class Meanwhile { Nothing, ConverterPanel, PrintBox };
 
 constexpr char kRatesPdf[] = "%PDF-1.4\n% the day's rates\n%%EOF\n";
 
@@ -729,29 +731,62 @@ private slots:
     }
 
     // The question about another program follows the rule of the page's
-    // boxes: a page that sends itself to mail after the user's click gets no
-    // question once the converter panel covers the pane.
-    void noQuestionAboutAnotherProgramWhileCovered() {
+    // boxes: a page that sends itself to mail after the user's click gets the
+    // question, but none while the converter panel covers the pane or while
+    // another box of the page is open.
+    void aQuestionAboutAnotherProgramFollowsTheBoxRule_data() {
+        QTest::addColumn<int>("meanwhile");  // what is up as the page goes to mail
+        QTest::addColumn<int>("asked");
+        QTest::newRow("nothing") << int(Meanwhile::Nothing) << 1;
+        QTest::newRow("the converter panel") << int(Meanwhile::ConverterPanel) << 0;
+        QTest::newRow("the page's print box") << int(Meanwhile::PrintBox) << 0;
+    }
+
+    void aQuestionAboutAnotherProgramFollowsTheBoxRule() {
+        QFETCH(int, meanwhile);
+        QFETCH(int, asked);
+        const bool printBox = Meanwhile(meanwhile) == Meanwhile::PrintBox;
         RawHttpServer server;
         server.Route("/page",
-                     RawHttpServer::Ok(Link("#",
-                                            "onclick=\"document.title='clicked';setTimeout("
-                                            "function(){location='mailto:a@example.com';},500);"
-                                            "return false;\"")
+                     RawHttpServer::Ok(Link("#", QString("onclick=\"document.title='clicked';") +
+                                                     (printBox ? "print();" : "") +
+                                                     "setTimeout(function(){location='mailto:a@"
+                                                     "example.com';},500);return false;\"")
                                            .toStdString()));
         Desktop desktop({"mailto"});
         Questions questions;
         PaneUnderPanel view(false);
         LoadEnds loads(*view.pane);
+        const auto mailLoadOver = [&] {
+            if (!QTest::qWaitFor([&] { return loads.Ended("mailto"); }, kLoadTimeoutMs))
+                return false;
+            QCoreApplication::sendPostedEvents();  // where the question would be asked
+            return true;
+        };
+        int prints = 0;
+        bool mailLoadOverWhilePrinting = false;
+        platform::ScopedPrintPresenter dialog([&](const platform::PrintRequest&) {
+            ++prints;
+            mailLoadOverWhilePrinting = mailLoadOver();
+            return false;
+        });
         QVERIFY(QTest::qWaitForWindowExposed(&view.window));
         QVERIFY(Load(*view.pane, QString::fromStdString(server.Url("/page"))));
         QVERIFY(ClickUntil(*view.pane, {40, 30}, [&] { return view.pane->title() == "clicked"; }));
-        view.panel->show();
-        QVERIFY(view.pane->Covered());
-        QTRY_VERIFY_WITH_TIMEOUT(loads.Ended("mailto"), kLoadTimeoutMs);
-        QCoreApplication::sendPostedEvents();  // where the question would be asked
-        QVERIFY(questions.asked.isEmpty());
-        QVERIFY(desktop.opened.isEmpty());
+        if (Meanwhile(meanwhile) == Meanwhile::ConverterPanel) {
+            view.panel->show();
+            QVERIFY(view.pane->Covered());
+        }
+        if (printBox) {
+            QTRY_COMPARE_WITH_TIMEOUT(prints, 1, kLoadTimeoutMs);
+            QVERIFY(mailLoadOverWhilePrinting);
+        } else if (asked == 0) {
+            QVERIFY(mailLoadOver());
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(questions.asked.size(), asked, kLoadTimeoutMs);
+        }
+        QCOMPARE(questions.asked.size(), asked);
+        QVERIFY(desktop.opened.isEmpty());  // answered no, or never asked
     }
 
     // A storm of one kind of box: with the pane shown, one box, and every
@@ -843,13 +878,17 @@ private slots:
         int requests = 0;
         connect(view.pane->page(), &QWebEnginePage::printRequested, this, [&] { ++requests; });
         int asked = 0;
+        bool restCameWhileOpen = true;  // the page's other prints, while the box is up
         platform::ScopedPrintPresenter dialog([&](const platform::PrintRequest&) {
             ++asked;
-            QTest::qWaitFor([&] { return requests == kStorm - 1; }, kLoadTimeoutMs);
+            restCameWhileOpen =
+                QTest::qWaitFor([&] { return requests == kStorm - 1; }, kLoadTimeoutMs) &&
+                restCameWhileOpen;
             return false;
         });
         QVERIFY(OpenStorm(view, covered, server.Url("/page")));
         QTRY_COMPARE_WITH_TIMEOUT(view.pane->title(), QString("done"), kLoadTimeoutMs);
+        QVERIFY(restCameWhileOpen);
         QCOMPARE(requests, kStorm);
         QCOMPARE(asked, boxes);
     }
