@@ -13,11 +13,11 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QWebEngineDownloadRequest>
-#include <QWebEnginePage>
 
 #include <cerrno>
 #include <cstdio>
 #include <map>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -73,7 +73,7 @@ public:
                   QString partPath, QWidget* owner)
         : QObject(request),
           request_(request),
-          id_(request->id()),
+          key_(KeyOf(request)),
           chosenPath_(std::move(chosenPath)),
           replace_(replace),
           partPath_(std::move(partPath)) {
@@ -91,19 +91,19 @@ public:
                 &DownloadWatch::Progress);
         connect(request, &QWebEngineDownloadRequest::stateChanged, this, &DownloadWatch::Ended);
         progress_->setValue(0);  // starts the dialog's clock
-        Watches()[id_] = this;
+        Watches()[key_] = this;
     }
     ~DownloadWatch() override {
         delete progress_;
         // The request may be on its way out: it owns this watch.
-        const auto it = Watches().find(id_);
+        const auto it = Watches().find(key_);
         if (it != Watches().end() && it->second == this) Watches().erase(it);
     }
 
     // The engine restarts a download that broke off a few times, and asks
     // anew for each round: the same file goes on, without asking the user.
     static bool TakeOver(QWebEngineDownloadRequest* request, QWidget* owner) {
-        const auto it = Watches().find(request->id());
+        const auto it = Watches().find(KeyOf(request));
         if (it == Watches().end()) return false;
         DownloadWatch* previous = it->second;
         previous->ended_ = true;
@@ -142,16 +142,22 @@ private:
             TellUser(QStringLiteral("“%1”没能下载保存").arg(QFileInfo(chosenPath_).fileName()));
     }
 
+    // A download's number counts within its profile, which is its parent.
+    using Key = std::pair<const QObject*, quint32>;
+    static Key KeyOf(const QWebEngineDownloadRequest* request) {
+        return {request->parent(), request->id()};
+    }
+
     QWebEngineDownloadRequest* request_;
-    const quint32 id_;
+    const Key key_;
     const QString chosenPath_;
     const bool replace_;  // the user agreed to replace a file of the chosen name
     const QString partPath_;
     QPointer<QProgressDialog> progress_;
     bool ended_ = false;
 
-    static std::map<quint32, DownloadWatch*>& Watches() {
-        static std::map<quint32, DownloadWatch*> watches;  // the latest watch of each download
+    static std::map<Key, DownloadWatch*>& Watches() {
+        static std::map<Key, DownloadWatch*> watches;  // the latest watch of each download
         return watches;
     }
 };
@@ -194,20 +200,15 @@ void SaveDownload(QWebEngineDownloadRequest* request, QWidget* owner) {
 
 }  // namespace
 
-void TakeDownload(QWebEngineDownloadRequest* request) {
-    PageBoxes* boxes = PageBoxes::Of(request->page());
-    if (!boxes) {
-        request->cancel();
-        return;
-    }
-    if (DownloadWatch::TakeOver(request, boxes->Owner())) return;
+void TakeDownload(QWebEngineDownloadRequest* request, PageBoxes& boxes, bool fromShownDocument) {
+    if (DownloadWatch::TakeOver(request, boxes.Owner())) return;
     const bool byTheUser = request->isSavePageDownload();
-    if (!(byTheUser ? boxes->MayShow() : boxes->ClaimUnprompted())) {
+    if (!fromShownDocument || !(byTheUser ? boxes.MayShow() : boxes.ClaimUnprompted())) {
         request->cancel();
         return;
     }
-    const PageBoxes::Showing showing(*boxes);
-    SaveDownload(request, boxes->Owner());
+    const PageBoxes::Showing showing(boxes);
+    SaveDownload(request, boxes.Owner());
 }
 
 }  // namespace platform

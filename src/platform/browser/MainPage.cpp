@@ -1,5 +1,6 @@
 #include "platform/browser/MainPage.h"
 
+#include "platform/browser/Download.h"
 #include "platform/browser/SystemTrust.h"
 #include "platform/browser/WebEnginePane.h"
 #include "platform/shell/Application.h"
@@ -9,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QWebEngineCertificateError>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 
@@ -34,18 +36,48 @@ MainPage::MainPage(WebEnginePane* pane) : WebPage(pane), boxes_(new PageBoxes(th
 void MainPage::UserActed() {
     boxes_->UserActed();
     userNavigates_ = true;
+    movedOnByItself_ = false;
 }
 
 void MainPage::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
     const bool started = info.status() == QWebEngineLoadingInfo::LoadStartedStatus;
     webLoadInFlight_ = started && WebEnginePane::IsWebAddress(info.url());
+    if (!started) {
+        goingTo_.reset();
+        // A top-frame load stopped without a document may have become a
+        // download, which then comes from the document still shown.
+        stoppedAt_.reset();
+        if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus) stoppedAt_ = info.url();
+        // A load that brought a document (the server's, its error page
+        // included) has replaced the page's; one stopped, refused, or become a
+        // download has not, and one that failed is followed by our own page.
+        const bool replaced = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ||
+                              (info.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
+                               info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain);
+        movedOnByItself_ = movedOnByItself_ || (ownLoad_ && replaced);
+        return;
+    }
     // A page the user goes to starts with a clean slate of boxes; a page's
     // own reload or redirect would otherwise bring its boxes back forever.
-    if (started && std::exchange(userNavigates_, false)) {
+    ownLoad_ = !std::exchange(userNavigates_, false);
+    if (!ownLoad_) {
         boxes_->UserActed();
         dialogsStopped_ = false;
         lastDialog_.invalidate();
+        movedOnByItself_ = false;
     }
+}
+
+// The engine's own answer to which page asked for a download (its page())
+// can name a frame that has gone; the page's own view of its document counts.
+void MainPage::OnDownloadRequested(QWebEngineDownloadRequest* request) {
+    TakeDownload(request, *boxes_, FromShownDocument(request->url()));
+}
+
+bool MainPage::FromShownDocument(const QUrl& download) const {
+    // A top-frame navigation to the download's address, under way or stopped,
+    // is the one that became the download: it left the document in place.
+    return !movedOnByItself_ && (!goingTo_ || goingTo_ == download || stoppedAt_ == download);
 }
 
 // An authority the engine does not know may be one the system trusts (a
@@ -68,7 +100,10 @@ void MainPage::OnCertificateError(QWebEngineCertificateError error) {
 // click that started the load: it is told apart by the web load still under
 // way.
 bool MainPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
-    if (WebEnginePane::IsWebAddress(url) || WebEnginePane::StaysInPane(url)) return true;
+    if (WebEnginePane::IsWebAddress(url) || WebEnginePane::StaysInPane(url)) {
+        if (isMainFrame) goingTo_ = url;  // and on, through each redirect
+        return true;
+    }
     if (isMainFrame && !webLoadInFlight_ &&
         (type == NavigationTypeLinkClicked || type == NavigationTypeFormSubmitted))
         OfferToDesktop(url);

@@ -11,7 +11,11 @@
 // of boxes: a page that reloads or redirects itself keeps the one it had. A
 // certificate is let through only when the engine refuses it for its unknown
 // authority alone and the system's store vouches for it; every other refusal
-// stands.
+// stands. A download is asked about only while the document that may have
+// asked for it is the one shown: not while the top frame is on its way to
+// another address (the document is going), and not after the page went to
+// another document on its own (a download of the one before may still come),
+// until the user acts or navigates.
 #pragma once
 
 #include "platform/browser/Dialogs.h"
@@ -19,6 +23,9 @@
 #include "platform/browser/WebPage.h"
 
 #include <QElapsedTimer>
+#include <QUrl>
+
+#include <optional>
 
 class QAuthenticator;
 class QWebEngineCertificateError;
@@ -53,6 +60,9 @@ private:
     void OnProxyAuthenticationRequired(const QUrl& url, QAuthenticator* authenticator,
                                        const QString& proxyHost) override;
     void OnNewWindowRequested(QWebEngineNewWindowRequest& request) override;
+    void OnDownloadRequested(QWebEngineDownloadRequest* request) override;
+    // Whether a download of the address can be of the document shown.
+    bool FromShownDocument(const QUrl& download) const;
     void SignIn(const QString& host, QAuthenticator* authenticator, bool proxy);
     // A clicked address for another program of the desktop (mail, an instant
     // messenger): the user is asked first, once the engine's report has
@@ -63,9 +73,13 @@ private:
                          const QString& value = {});
 
     PageBoxes* boxes_;
-    bool webLoadInFlight_ = false;  // the top frame is loading a web address
-    bool userNavigates_ = false;    // the next load to start is the user's
-    QElapsedTimer lastDialog_;      // since the page's last box closed
+    bool webLoadInFlight_ = false;   // the top frame is loading a web address
+    bool userNavigates_ = false;     // the next load to start is the user's
+    bool ownLoad_ = false;           // the load under way is the page's own
+    std::optional<QUrl> goingTo_;    // where the top frame is on its way to
+    std::optional<QUrl> stoppedAt_;  // where its last load stopped, with no document
+    bool movedOnByItself_ = false;   // since the user last acted or navigated
+    QElapsedTimer lastDialog_;       // since the page's last box closed
     bool dialogsStopped_ = false;
 };
 

@@ -9,10 +9,6 @@ namespace platform {
 PageBoxes::PageBoxes(QWebEnginePage* page, const WebEnginePane* pane)
     : QObject(page), pane_(pane) {}
 
-PageBoxes* PageBoxes::Of(const QWebEnginePage* page) {
-    return page ? page->findChild<PageBoxes*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-}
-
 QWidget* PageBoxes::Owner() const { return pane_->window(); }
 
 bool PageBoxes::MayShow() const { return !open_ && !pane_->Covered(); }

@@ -4,7 +4,7 @@
 // come once per user action: after one, a page asks in vain until the user
 // clicks or types in the pane, or goes to another page (the engine holds a
 // page's further downloads while a box is open and hands them over when it
-// closes). A page that raises boxes carries its rule, found from the page.
+// closes). A page that raises boxes carries its rule.
 #pragma once
 
 #include <QObject>
@@ -20,9 +20,6 @@ class PageBoxes final : public QObject {
 public:
     // The rule of the page, shown in the pane; the page owns it.
     PageBoxes(QWebEnginePage* page, const WebEnginePane* pane);
-    // The rule of the page; null for a page that raises no boxes.
-    static PageBoxes* Of(const QWebEnginePage* page);
-
     // The window the page's boxes belong to.
     QWidget* Owner() const;
     // Whether a box may show now: the pane can be seen and no other box of

@@ -32,7 +32,7 @@ ResultPane::ResultPane(QWidget* parent)
     s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     // Addresses for other programs go nowhere.
     s->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
-    // It downloads nothing: the profile's one watch cancels what it asks.
+    // It downloads nothing: its page cancels what its profile asks.
 }
 
 void ResultPane::Navigate(const QString& address) {

@@ -1,15 +1,16 @@
 #include "platform/browser/WebPage.h"
 
 #include "platform/browser/PageText.h"
-#include "platform/browser/WebProfile.h"
 
 #include <QAuthenticator>
 #include <QLoggingCategory>
 #include <QWebEngineCertificateError>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
+#include <QWebEngineProfile>
 #include <QWebEngineRegisterProtocolHandlerRequest>
 
 namespace platform {
@@ -19,7 +20,11 @@ Q_LOGGING_CATEGORY(lcPageConsole, "quorvane.page.console", QtInfoMsg)
 
 }  // namespace
 
-WebPage::WebPage(QObject* parent) : QWebEnginePage(ProgramProfile(), parent) {
+// The profile goes with the page, after it: a page's profile must outlive it.
+WebPage::WebPage(QObject* parent) : QWebEnginePage(new QWebEngineProfile, parent) {
+    profile()->setParent(this);
+    connect(profile(), &QWebEngineProfile::downloadRequested, this,
+            [this](QWebEngineDownloadRequest* request) { OnDownloadRequested(request); });
     connect(this, &QWebEnginePage::loadingChanged, this,
             [this](const QWebEngineLoadingInfo& info) { OnLoadingChanged(info); });
     connect(this, &QWebEnginePage::certificateError, this,
@@ -40,6 +45,16 @@ WebPage::WebPage(QObject* parent) : QWebEnginePage(ProgramProfile(), parent) {
     connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
             &WebPage::OnRegisterProtocolHandlerRequested);
 }
+
+WebPage::~WebPage() {
+    // The engine may still report as its page goes (a load stopped, a download
+    // of a frame that goes with it); a page kind's handler is gone by then, and
+    // a download nobody answers is cancelled.
+    profile()->disconnect(this);
+    disconnect(this, nullptr, this, nullptr);
+}
+
+void WebPage::OnDownloadRequested(QWebEngineDownloadRequest* request) { request->cancel(); }
 
 void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
                                        int line, const QString& source) {

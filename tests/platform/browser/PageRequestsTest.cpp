@@ -57,6 +57,9 @@ constexpr char kRatesPdf[] = "%PDF-1.4\n% the day's rates\n%%EOF\n";
 // A page that navigates itself again and again, each time asking for a box.
 enum class SelfNavigating { Downloads, Prints, Alerts };
 
+// How a page starts the download it leaves behind as it reloads.
+enum class StartsBy { HiddenFrame, DownloadLink };
+
 // How many boxes of one kind a stormy page asks for at once.
 constexpr int kStorm = 5;
 
@@ -787,6 +790,87 @@ private slots:
         }
         QCOMPARE(questions.asked.size(), asked);
         QVERIFY(desktop.opened.isEmpty());  // answered no, or never asked
+    }
+
+    // A page that starts a download and reloads at once, or soon after, leaves
+    // the download without its page (the engine has none for it once the frame
+    // that asked has gone): the program stays up, no box comes from a page that
+    // has gone or is going, nothing is saved; a page that stays asks where to
+    // save. Each round is the program's own navigation in a pane of its own,
+    // which goes with whatever its page left under way.
+    void aDownloadOfAGonePageIsRefusedQuietly_data() {
+        QTest::addColumn<int>("by");
+        QTest::addColumn<int>("reloadAfterMs");  // -1: the page stays
+        QTest::addColumn<int>("rounds");
+        for (const auto& [by, name] : {std::pair{StartsBy::HiddenFrame, "hidden frame"},
+                                       std::pair{StartsBy::DownloadLink, "download link"}}) {
+            for (const int ms : {0, 50, 300})
+                QTest::addRow("%s, reload after %d ms", name, ms) << int(by) << ms << 20;
+            QTest::addRow("%s, the page stays", name) << int(by) << -1 << 1;
+        }
+    }
+
+    void aDownloadOfAGonePageIsRefusedQuietly() {
+        QFETCH(int, by);
+        QFETCH(int, reloadAfterMs);
+        QFETCH(int, rounds);
+        const bool stays = reloadAfterMs < 0;
+        const std::string start =
+            StartsBy(by) == StartsBy::HiddenFrame
+                ? "var f=document.createElement('iframe');f.style.display='none';f.src='/dl';"
+                  "document.body.appendChild(f);"
+                : "var a=document.createElement('a');a.href='/dl';a.download='';"
+                  "document.body.appendChild(a);a.click();";
+        const std::string then = stays ? "document.title='stays';"
+                                 : reloadAfterMs == 0
+                                     ? "location.reload();"
+                                     : "setTimeout(function(){location.reload();}," +
+                                           std::to_string(reloadAfterMs) + ");";
+        // The tab's session storage counts its documents: the first starts the
+        // download, the one after the reload ends the round.
+        RawHttpServer server;
+        server.Route("/page",
+                     Reply("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nCache-Control: no-store",
+                           "<p>rates</p><script>var n=Number(sessionStorage.n||0)+1;"
+                           "sessionStorage.n=n;if(n==1)setTimeout(function(){" +
+                               start + then + "},0);else document.title='reloaded';</script>"));
+        server.Route("/dl", Reply("HTTP/1.1 200 OK\r\nContent-Type: text/csv\r\n"
+                                  "Content-Disposition: attachment; filename=\"rates.csv\"",
+                                  "USD,7.10\n"));
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString downloads =
+            QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+        const QStringList downloadsBefore = QDir(downloads).entryList(QDir::Files | QDir::Hidden);
+        // A box is of a page gone or going once the server has been asked for
+        // the page again: the engine starts a reload before it asks for it.
+        std::size_t pagesBefore = 0;
+        int asked = 0;
+        int fromAGonePage = 0;
+        platform::ScopedSaveFilePresenter where(
+            [&](const platform::SaveFileRequest&) -> platform::SaveFileAnswer {
+                ++asked;
+                fromAGonePage += RequestsFor(server, "/page") > pagesBefore + 1;
+                if (!stays) return std::nullopt;
+                return folder.filePath("rates.csv");
+            });
+        for (int round = 0; round < rounds; ++round) {
+            pagesBefore = RequestsFor(server, "/page");
+            platform::MainPane pane(nullptr);
+            QVERIFY(Show(pane));
+            pane.Navigate(QString::fromStdString(server.Url("/page")));
+            if (stays) {
+                QTRY_COMPARE_WITH_TIMEOUT(asked, 1, kLoadTimeoutMs);
+                QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.filePath("rates.csv")),
+                                         kLoadTimeoutMs);
+            } else {
+                QTRY_COMPARE_WITH_TIMEOUT(pane.title(), QString("reloaded"), kLoadTimeoutMs);
+            }
+        }
+        QCOMPARE(fromAGonePage, 0);
+        QCOMPARE(QDir(downloads).entryList(QDir::Files | QDir::Hidden), downloadsBefore);
+        if (!stays)
+            QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     // A storm of one kind of box: with the pane shown, one box, and every
