@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStringList>
 #include <QTest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -51,11 +53,79 @@ bool ShowAndLoad(platform::WebEnginePane& pane, const QString& address) {
     return Show(pane) && Load(pane, address);
 }
 
+namespace {
+
+// A count of the presses the document has taken, kept in the isolated world
+// where the page cannot touch it: "gone" once the document has been replaced.
+const char kPressesTaken[] =
+    "window.__quorvanePresses ? String(window.__quorvanePresses.taken) : 'gone'";
+
+// Starts the count in the pane's document, if it is not counting yet, and
+// gives the count so far.
+QString CountPresses(platform::WebEnginePane& pane) {
+    return Evaluate(pane,
+                    "(function(){if(!window.__quorvanePresses){window.__quorvanePresses={taken:0};"
+                    "addEventListener('mousedown',function(){++window.__quorvanePresses.taken;},"
+                    "true);}return String(window.__quorvanePresses.taken);})()");
+}
+
+enum class Press { Taken, Dropped, DocumentGone };
+
+// Presses the button at the point, and waits until the document has taken
+// the press: a page just loaded, or not yet laid out, drops what comes before
+// it can take input.
+Press PressAndWait(platform::WebEnginePane& pane, Qt::MouseButton button, QPoint at) {
+    const QString before = CountPresses(pane);
+    QTest::mouseClick(pane.focusProxy(), button, {}, at);
+    QString now = before;
+    QTest::qWaitFor(
+        [&] {
+            now = Evaluate(pane, kPressesTaken);
+            return now != before && now != "<timeout>";
+        },
+        kClickTakenMs);
+    if (now == before || now == "<timeout>") return Press::Dropped;
+    return now == "gone" ? Press::DocumentGone : Press::Taken;
+}
+
+}  // namespace
+
 bool ClickUntil(platform::WebEnginePane& pane, QPoint at, const std::function<bool()>& shows) {
+    // What a click may start that takes long to show: a load in the pane, a
+    // window asked for. A click that started one is not sent again.
+    int started = 0;
+    const QMetaObject::Connection loads =
+        QObject::connect(pane.page(), &QWebEnginePage::loadingChanged, pane.page(),
+                         [&](const QWebEngineLoadingInfo& i) {
+                             started += i.status() == QWebEngineLoadingInfo::LoadStartedStatus;
+                         });
+    const QMetaObject::Connection windows = QObject::connect(
+        pane.page(), &QWebEnginePage::newWindowRequested, pane.page(), [&] { ++started; });
+    const auto stopListening = qScopeGuard([&] {
+        QObject::disconnect(loads);
+        QObject::disconnect(windows);
+    });
+    QStringList presses;  // said when no click showed
     for (int attempt = 0; attempt < 6; ++attempt) {
-        QTest::mouseClick(pane.focusProxy(), Qt::LeftButton, {}, at);
-        if (QTest::qWaitFor(shows, 5000)) return true;
+        const int startedBefore = started;
+        const Press press = PressAndWait(pane, Qt::LeftButton, at);
+        if (press == Press::Dropped) {
+            if (shows()) return true;
+            presses << "dropped";
+            continue;
+        }
+        // A press taken, or its document replaced before its count could be
+        // read (by the click, or by the page itself, which then has a new
+        // document to click).
+        if (QTest::qWaitFor(shows, kClickTakenMs)) return true;
+        if (started > startedBefore) {
+            if (QTest::qWaitFor(shows, kLoadTimeoutMs)) return true;
+            presses << "started a load or a window, and did not show";
+            break;
+        }
+        presses << (press == Press::Taken ? "taken, nothing showed" : "its document gone");
     }
+    qWarning("ClickUntil: no click showed: %s", qPrintable(presses.join(", ")));
     return false;
 }
 
@@ -65,8 +135,9 @@ QMenu* RightClick(platform::WebEnginePane& pane, QPoint at) {
         return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr;
     };
     for (int attempt = 0; attempt < 6; ++attempt) {
-        QTest::mouseClick(pane.focusProxy(), Qt::RightButton, {}, at);
-        if (QTest::qWaitFor(poppedUp, 5000)) break;
+        const Press press = PressAndWait(pane, Qt::RightButton, at);
+        if (QTest::qWaitFor(poppedUp, press == Press::Taken ? kLoadTimeoutMs : kClickTakenMs))
+            break;
     }
     return menu;
 }

@@ -14,6 +14,8 @@
 
 #include <functional>
 
+#include "support/Bounds.h"
+
 class QMenu;
 
 namespace platform {
@@ -22,7 +24,10 @@ class WebEnginePane;
 }  // namespace platform
 
 // How long a test waits for a sign from the engine: a load's end, a value.
-inline constexpr int kLoadTimeoutMs = 30000;
+inline constexpr int kLoadTimeoutMs = Bound(30000);
+// How long a click waits for its document to take the press before it is
+// sent again.
+inline constexpr int kClickTakenMs = Bound(5000);
 
 // The expression's value as text, or "<timeout>" when none came in time.
 QString Evaluate(platform::WebEnginePane& pane, const QString& expression);
@@ -40,7 +45,10 @@ bool Load(platform::WebEnginePane& pane, const QString& address);
 // Both, in that order.
 bool ShowAndLoad(platform::WebEnginePane& pane, const QString& address);
 
-// Clicks until the click shows: a page just loaded may not take input yet.
+// Clicks until the click shows. A click is sent again when the document did
+// not take its press (a page just loaded may not take input yet), or took it
+// and nothing showed; never once it has started a load or asked for a window,
+// so that a click whose effect is slow does not come twice.
 bool ClickUntil(platform::WebEnginePane& pane, QPoint at, const std::function<bool()>& shows);
 
 // The menu a right-click at the point pops up, clicking again until one pops

@@ -524,10 +524,16 @@ private slots:
         QVERIFY(ShowAndLoad(pane, "about:blank"));
         pane.SetBodyHtml(QString(markup).replace("\"/probe", "\"" + base + "/probe"));
         QVERIFY(written.wait(kLoadTimeoutMs));
-        if (click)
-            QVERIFY(ClickUntil(pane, {40, 30}, [&] {
-                return Evaluate(pane, "document.activeElement.tagName") == "BUTTON";
-            }));
+        // The sign that the button was pressed: its form asked to go in
+        // place, or for a window of its own.
+        int submitted = 0;
+        connect(pane.page(), &QWebEnginePage::loadingChanged, this,
+                [&](const QWebEngineLoadingInfo& i) {
+                    submitted += i.status() == QWebEngineLoadingInfo::LoadStartedStatus &&
+                                 i.url().path() == "/probe";
+                });
+        connect(pane.page(), &QWebEnginePage::newWindowRequested, this, [&] { ++submitted; });
+        if (click) QVERIFY(ClickUntil(pane, {40, 30}, [&] { return submitted > 0; }));
         pane.SetBodyHtml("<img src=\"" + base + "/after\">");
         QTRY_VERIFY_WITH_TIMEOUT(RequestsFor(server, "/after") == 1, kLoadTimeoutMs);
         QCOMPARE(probes(), std::size_t(sent ? 1 : 0));
@@ -826,14 +832,17 @@ private slots:
                                      ? "location.reload();"
                                      : "setTimeout(function(){location.reload();}," +
                                            std::to_string(reloadAfterMs) + ");";
-        // The tab's session storage counts its documents: the first starts the
-        // download, the one after the reload ends the round.
+        // The server tells the documents apart: the first of a round starts
+        // the download, the one after the reload ends the round.
         RawHttpServer server;
-        server.Route("/page",
-                     Reply("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nCache-Control: no-store",
-                           "<p>rates</p><script>var n=Number(sessionStorage.n||0)+1;"
-                           "sessionStorage.n=n;if(n==1)setTimeout(function(){" +
-                               start + then + "},0);else document.title='reloaded';</script>"));
+        const RawHttpServer::Reply first =
+            Reply("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nCache-Control: no-store",
+                  "<p>rates</p><script>setTimeout(function(){" + start + then + "},0);</script>");
+        server.SetDefaultReply(
+            Reply("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nCache-Control: no-store",
+                  "<p>rates</p><script>document.title='reloaded';</script>"));
+        server.Route("/favicon.ico",
+                     Reply("HTTP/1.1 404 Not Found\r\nContent-Type: text/plain", ""));
         server.Route("/dl", Reply("HTTP/1.1 200 OK\r\nContent-Type: text/csv\r\n"
                                   "Content-Disposition: attachment; filename=\"rates.csv\"",
                                   "USD,7.10\n"));
@@ -856,6 +865,7 @@ private slots:
             });
         for (int round = 0; round < rounds; ++round) {
             pagesBefore = RequestsFor(server, "/page");
+            server.Queue(first);
             platform::MainPane pane(nullptr);
             QVERIFY(Show(pane));
             pane.Navigate(QString::fromStdString(server.Url("/page")));

@@ -11,6 +11,7 @@
 #include "platform/browser/PaneFactory.h"
 #include "platform/http/CurlHttpClient.h"
 #include "platform/shell/Application.h"
+#include "support/Bounds.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,7 +45,7 @@ int ReportStart(int argc, char** argv) {
                     std::make_unique<platform::CurlHttpClient>());
     Tformmain& w = *windows.MainWindow();
     w.ShowCentred();
-    const bool up = QTest::qWaitForWindowExposed(&w, 30000);
+    const bool up = QTest::qWaitForWindowExposed(&w, Bound(30000));
     auto* deferred = dynamic_cast<platform::DeferredPane*>(w.WebBrowser1);
     const bool shown =
         up && QTest::qWaitFor(
@@ -54,7 +55,7 @@ int ReportStart(int argc, char** argv) {
                                        : nullptr;
                       return pane && pane->title().contains(QString::fromUtf8("无法打开网页"));
                   },
-                  30000);
+                  Bound(30000));
     QStringList drivers;
     QFile maps("/proc/self/maps");
     if (maps.open(QIODevice::ReadOnly)) {
@@ -94,7 +95,7 @@ int ReportRendering(int argc, char** argv) {
         view.show();
         drawn = QTest::qWaitFor(
                     [&] { return view.grab().toImage().pixelColor(100, 50) == QColor(Qt::blue); },
-                    30000)
+                    Bound(30000))
                     ? "drawn"
                     : "blank";
     }
@@ -146,7 +147,7 @@ private slots:
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(), {kReportArgument});
-        QVERIFY(child.waitForFinished(90000));
+        QVERIFY(child.waitForFinished(Bound(90000)));
         QCOMPARE(child.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(), chosen);
     }
@@ -201,16 +202,17 @@ private slots:
             compositor.start(weston, {"--backend=headless-backend.so", "--socket=quorvane-test",
                                       "--idle-time=0", "--no-config"});
             QVERIFY(compositor.waitForStarted());
-            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime.filePath("quorvane-test")), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime.filePath("quorvane-test")),
+                                     Bound(30000));
             env.insert("WAYLAND_DISPLAY", "quorvane-test");
         }
         QProcess child;
         child.setProcessEnvironment(env);
         child.start(program, arguments);
-        QVERIFY(child.waitForFinished(120000));
+        QVERIFY(child.waitForFinished(Bound(120000)));
         if (compositor.state() != QProcess::NotRunning) {
             compositor.terminate();
-            compositor.waitForFinished(10000);
+            compositor.waitForFinished(Bound(10000));
         }
         QCOMPARE(child.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(), report);
@@ -223,7 +225,7 @@ private slots:
         view.setHtml("<body style='margin:0;background:#0000ff'></body>");
         view.show();
         QTRY_COMPARE_WITH_TIMEOUT(view.grab().toImage().pixelColor(100, 50), QColor(Qt::blue),
-                                  30000);
+                                  Bound(30000));
     }
 };
 

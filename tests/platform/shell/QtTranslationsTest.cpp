@@ -1,6 +1,7 @@
 // Qt's own translations: the real error box's button in the user's language.
 #include "platform/shell/ErrorBox.h"
 #include "platform/shell/QtTranslations.h"
+#include "support/Bounds.h"
 #include "support/QtTestMain.h"
 
 #include <QAbstractButton>
@@ -26,7 +27,7 @@ QString ErrorBoxButtonText() {
         }
     });
     poll.start(20);
-    QTimer::singleShot(10000, &poll, &QTimer::stop);  // a box that never shows ends the wait
+    QTimer::singleShot(Bound(10000), &poll, &QTimer::stop);  // a box that never shows ends the wait
     platform::ShowApplicationError("Socket Error # 111\nConnection refused.");
     return text;
 }
