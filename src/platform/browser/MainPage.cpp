@@ -77,7 +77,12 @@ void MainPage::OnDownloadRequested(QWebEngineDownloadRequest* request) {
 bool MainPage::FromShownDocument(const QUrl& download) const {
     // A top-frame navigation to the download's address, under way or stopped,
     // is the one that became the download: it left the document in place.
-    return !movedOnByItself_ && (!goingTo_ || goingTo_ == download || stoppedAt_ == download);
+    // The document the user went to may ask before its load has ended (its
+    // frames' downloads end it): once the pane shows its address, it is the
+    // document shown.
+    return !movedOnByItself_ &&
+           (!goingTo_ || goingTo_ == download || stoppedAt_ == download ||
+            (!ownLoad_ && goingTo_ == url()));
 }
 
 // An authority the engine does not know may be one the system trusts (a
