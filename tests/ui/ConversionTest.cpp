@@ -66,6 +66,22 @@ RawHttpServer::Reply HeldPage(const RawHttpServer& converter) {
     return held;
 }
 
+// xdotool, when the test runs on X11 and it is installed; empty otherwise.
+QString XdotoolOnX11() {
+    return QGuiApplication::platformName() == "xcb" ? QStandardPaths::findExecutable("xdotool")
+                                                    : QString();
+}
+
+// A converter whose first reply is held until the test lets it go, and
+// which answers every later request at once.
+struct HeldFirstReply {
+    RawHttpServer converter;
+    HeldFirstReply() {
+        converter.Queue(HeldPage(converter));
+        converter.SetDefaultReply(RawHttpServer::Ok(ConverterPage(converter)));
+    }
+};
+
 // The request line a conversion sends.
 std::string ConversionLine(const std::string& amount, const std::string& from,
                            const std::string& to) {
@@ -560,12 +576,11 @@ private slots:
     // points each later event of the device moves. Run under Xvfb by its
     // own test entry; skipped on the offscreen platform.
     void clicksHeldOnX11LandWhereTheyWereMade() {
-        const QString xdotool = QStandardPaths::findExecutable("xdotool");
-        if (QGuiApplication::platformName() != "xcb" || xdotool.isEmpty())
+        const QString xdotool = XdotoolOnX11();
+        if (xdotool.isEmpty())
             QSKIP("needs X11 and xdotool (the X11 test entry and the test command bring both)");
-        RawHttpServer converter;
-        converter.Queue(HeldPage(converter));
-        converter.SetDefaultReply(RawHttpServer::Ok(ConverterPage(converter)));
+        HeldFirstReply first;
+        RawHttpServer& converter = first.converter;
         ConverterView view(converter);
         Tformmain& w = view.w;
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -588,6 +603,48 @@ private slots:
         const auto requests = converter.Requests();
         QCOMPARE(RequestLine(requests[1]), ConversionLine("100", "RUB", "CNY"));
         QCOMPARE(RequestLine(requests[2]), ConversionLine("100", "USD", "CNY"));
+    }
+
+    // A double click, and a run of quick clicks, on a quick button during a
+    // wait: each click is a conversion, in order, and the button is drawn up
+    // afterwards. Real X events, as above; run by the X11 test entry.
+    void quickClicksHeldOnX11AreEachAConversion_data() {
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("a double click") << 2;
+        QTest::newRow("ten quick clicks") << 10;
+    }
+
+    void quickClicksHeldOnX11AreEachAConversion() {
+        QFETCH(int, clicks);
+        const QString xdotool = XdotoolOnX11();
+        if (xdotool.isEmpty())
+            QSKIP("needs X11 and xdotool (the X11 test entry and the test command bring both)");
+        HeldFirstReply first;
+        RawHttpServer& converter = first.converter;
+        ConverterView view(converter);
+        Tformmain& w = view.w;
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        bool clicked = false;
+        OnceAsked duringTheWait(converter, [&] {
+            PressCount seen(&w);
+            const QPoint at = w.Button4->mapToGlobal(w.Button4->rect().center());
+            // 150 ms apart: each pair within the double-click time.
+            clicked =
+                QProcess::execute(xdotool, {"mousemove", QString::number(at.x()),
+                                            QString::number(at.y()), "click", "--repeat",
+                                            QString::number(clicks), "--delay", "150", "1"}) == 0 &&
+                QTest::qWaitFor([&] { return seen.releases == clicks; }, kLoadTimeoutMs);
+            converter.ReleaseHeld();
+        });
+        QTest::mouseClick(w.Button2, Qt::LeftButton);
+        QVERIFY(clicked);
+        QTRY_COMPARE_WITH_TIMEOUT(converter.Requests().size(), std::size_t(1 + clicks),
+                                  kLoadTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Converting(), kLoadTimeoutMs);
+        const auto requests = converter.Requests();
+        for (int i = 1; i <= clicks; ++i)
+            QCOMPARE(RequestLine(requests[i]), ConversionLine("100", "RUB", "CNY"));
+        QVERIFY(!w.Button4->isDown());
     }
 
     // The application asked to quit while a reply is awaited (the desktop

@@ -3,6 +3,9 @@
 #include "forex/TextCodec.h"
 
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -189,9 +192,13 @@ void ThrowIfFailed(CURL* handle, CURLcode rc, const Transfer& transfer, const Ht
         case CURLE_GOT_NOTHING:
             throw HttpError(kClosedGracefully);
         case CURLE_OPERATION_TIMEDOUT: {
+            // A kept connection has no connect time of this request's own:
+            // a request sent is one that reached the service.
             curl_off_t connected = 0;
             curl_easy_getinfo(handle, CURLINFO_CONNECT_TIME_T, &connected);
-            if (connected == 0)
+            long sent = 0;
+            curl_easy_getinfo(handle, CURLINFO_REQUEST_SIZE, &sent);
+            if (connected == 0 && sent == 0)
                 throw HttpError("连接换算服务超时（" + std::to_string(Seconds(limits.connect)) +
                                 " 秒）");
             throw HttpError("换算服务在 " + std::to_string(Seconds(limits.total)) +
@@ -281,6 +288,22 @@ CurlHttpClient::CurlHttpClient(Limits limits) : share_(nullptr), limits_(limits)
 
 CurlHttpClient::~CurlHttpClient() { curl_share_cleanup(share_); }
 
+namespace {
+
+// An idle connection is probed after 10 s, then every 5 s; after 3 probes
+// unanswered the system takes it for dead: well within the reuse age.
+constexpr std::chrono::seconds kKeepAliveIdle{10};
+constexpr std::chrono::seconds kKeepAliveInterval{5};
+constexpr int kKeepAliveProbes = 3;
+
+int OnSocket(void*, curl_socket_t socket, curlsocktype purpose) {
+    if (purpose == CURLSOCKTYPE_IPCXN)
+        ::setsockopt(socket, IPPROTO_TCP, TCP_KEEPCNT, &kKeepAliveProbes, sizeof kKeepAliveProbes);
+    return CURL_SOCKOPT_OK;
+}
+
+}  // namespace
+
 void CurlHttpClient::Configure(CURL* handle) const {
     curl_easy_setopt(handle, CURLOPT_SHARE, share_);
     curl_easy_setopt(handle, CURLOPT_COOKIEFILE, "");  // the cookie engine, in memory only
@@ -290,6 +313,16 @@ void CurlHttpClient::Configure(CURL* handle) const {
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long(limits_.connect.count()));
+    // A kept connection is used again only while it is likely alive: not
+    // after it has been idle for long, when a NAT or firewall on the way may
+    // have forgotten it without a word; and the system probes an idle one,
+    // which keeps such a path open, or finds it dead before it is used.
+    curl_easy_setopt(handle, CURLOPT_MAXAGE_CONN,
+                     long(std::chrono::ceil<std::chrono::seconds>(limits_.idleReuse).count()));
+    curl_easy_setopt(handle, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(handle, CURLOPT_TCP_KEEPIDLE, long(kKeepAliveIdle.count()));
+    curl_easy_setopt(handle, CURLOPT_TCP_KEEPINTVL, long(kKeepAliveInterval.count()));
+    curl_easy_setopt(handle, CURLOPT_SOCKOPTFUNCTION, &OnSocket);
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, long(limits_.total.count()));
     curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits_.maxBodyBytes));
     curl_easy_setopt(handle, CURLOPT_HTTP_CONTENT_DECODING, 0L);

@@ -21,6 +21,9 @@ namespace platform {
 struct HttpLimits {
     std::chrono::milliseconds connect{15000};
     std::chrono::milliseconds total{60000};
+    // How long a kept connection may lie idle and still be used again
+    // (libcurl's own is 118 s); counted in whole seconds.
+    std::chrono::milliseconds idleReuse{30000};
     std::size_t maxBodyBytes = std::size_t(4) << 20;  // after any decoding
     std::size_t maxHeaderBytes = std::size_t(64) << 10;
 };

@@ -116,12 +116,15 @@ protected:
             case Fate::Pass:
                 return false;
             case Fate::Hold:
-                // Qt delivers the second press of a double click only as the
-                // double click that follows it.
+                // The window has the second press of a double click, marked
+                // as one that makes a double click, and then the double
+                // click. Held, the press is handed over as a press of its own
+                // (the mark is not kept): each of the two clicks is a click,
+                // and the button sees a press for each release.
                 if (event->type() == QEvent::MouseButtonDblClick && !held_.empty() &&
                     held_.back().type == QEvent::MouseButtonPress &&
                     held_.back().button == static_cast<QMouseEvent*>(event)->button())
-                    held_.pop_back();
+                    return true;
                 held_.push_back(Keep(event));
                 return true;
             case Fate::Drop:

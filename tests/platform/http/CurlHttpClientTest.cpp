@@ -246,6 +246,37 @@ INSTANTIATE_TEST_SUITE_P(
                   "HTTP/1.1 404 " + std::string(200 - 13, 'y') + "…"}),
     [](const testing::TestParamInfo<ReplyCase>& info) { return info.param.name; });
 
+// A service that stops answering is a reply that did not come, also when
+// the request went on the connection kept from the reply before: that one
+// has no connect time of its own.
+TEST(CurlHttpClient, ASilenceOnAKeptConnectionIsAReplyTimeOut) {
+    RawHttpServer server;
+    server.Queue(RawHttpServer::Ok("first"));
+    server.SetDefaultReply({"", false, true, {}});  // accepts and never answers
+    platform::HttpLimits limits;
+    limits.total = std::chrono::milliseconds(700);
+    platform::CurlHttpClient client(limits);
+    EXPECT_EQ(Get(client, server.Url(kPath)), "first");
+    EXPECT_EQ(HttpErrorOf(client, server.Url(kPath)), "换算服务在 1 秒内没有完成回复");
+    EXPECT_EQ(server.Connections(), 1);
+}
+
+// A connection idle for longer than the reuse age is not used again, since
+// the path may have forgotten it: the next request goes on a fresh one.
+TEST(CurlHttpClient, AConnectionIdleTooLongIsNotUsedAgain) {
+    RawHttpServer server;
+    server.Queue(RawHttpServer::Ok("first"));
+    server.Queue(RawHttpServer::Ok("second"));
+    platform::HttpLimits limits;
+    limits.idleReuse = std::chrono::seconds(1);
+    platform::CurlHttpClient client(limits);
+    EXPECT_EQ(Get(client, server.Url(kPath)), "first");
+    // The user's pause: libcurl counts idle time in whole seconds past the age.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+    EXPECT_EQ(Get(client, server.Url(kPath)), "second");
+    EXPECT_EQ(server.Connections(), 2);
+}
+
 TEST(CurlHttpClient, ReportsARefusedConnectionAsASocketError) {
     int port;
     {
