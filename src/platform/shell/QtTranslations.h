@@ -15,7 +15,8 @@ namespace platform {
 class QtTranslations {
 public:
     // Loads the catalogues that Qt's translations folder holds for the
-    // locale; a language without them leaves the English texts.
+    // locale, a Chinese one falling back by its script and then to the
+    // Simplified texts; a language without them leaves the English texts.
     explicit QtTranslations(const QLocale& locale);
     ~QtTranslations();
     QtTranslations(const QtTranslations&) = delete;

@@ -42,6 +42,11 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::newRow("Chinese") << QLocale(QLocale::Chinese, QLocale::China)
                                  << QString::fromUtf8("确定");
+        // Qt has no catalogue of their own: they fall back by script.
+        QTest::newRow("Hong Kong") << QLocale("zh_HK") << QString::fromUtf8("確定");
+        QTest::newRow("Macao") << QLocale("zh_MO") << QString::fromUtf8("確定");
+        QTest::newRow("Singapore") << QLocale("zh_SG") << QString::fromUtf8("确定");
+        QTest::newRow("Taiwan") << QLocale("zh_TW") << QString::fromUtf8("確定");
         // After the Chinese row: the texts are English again once its
         // translations are gone.
         QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << "OK";
