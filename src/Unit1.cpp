@@ -8,6 +8,7 @@
 #include "forex/QuickSearch.h"
 #include "forex/Quotation.h"
 #include "platform/shell/ErrorBox.h"
+#include "platform/shell/Panel.h"
 #include "platform/shell/WaitWhile.h"
 
 #include <QApplication>
@@ -41,9 +42,7 @@ constexpr int kListItemHeight = 13;
 const QColor kAppWorkspace(171, 171, 171);
 
 QFrame* MakePanel(QWidget* parent, QRect geometry) {
-    auto* panel = new QFrame(parent);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel->setLineWidth(1);
+    auto* panel = new platform::Panel(parent);
     panel->setGeometry(geometry);
     return panel;
 }
@@ -206,7 +205,8 @@ void Tformmain::NameControls() {
     // Each control's designer name, for tools that find controls by name,
     // and what a screen reader says for one that has no caption of its own
     // (buttons are named by their captions). The two quick-search labels
-    // read alike, so their fields are named apart.
+    // read alike, so they are named apart, and their fields with them: a
+    // screen reader names a field by its label.
     struct Names {
         QWidget* control;
         const char* design;
@@ -221,8 +221,8 @@ void Tformmain::NameControls() {
         {DateTimePicker1, "DateTimePicker1", "查询日期"},
         {Panel2, "Panel2", nullptr},
         {Label1, "Label1", nullptr},
-        {lbl1, "lbl1", nullptr},
-        {lbl2, "lbl2", nullptr},
+        {lbl1, "lbl1", "快速定位源货币"},
+        {lbl2, "lbl2", "快速定位目标货币"},
         {ListBox1, "ListBox1", "源货币"},
         {Button1, "Button1", nullptr},
         {ListBox2, "ListBox2", "目标货币"},

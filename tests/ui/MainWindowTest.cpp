@@ -446,6 +446,11 @@ private slots:
         row("Edit1", "金额", QAccessible::EditableText);
         row("edt1", "快速定位源货币", QAccessible::EditableText);
         row("edt2", "快速定位目标货币", QAccessible::EditableText);
+        row("lbl1", "快速定位源货币", QAccessible::StaticText);
+        row("lbl2", "快速定位目标货币", QAccessible::StaticText);
+        // Panes, not the frame role a screen reader takes for a window.
+        row("Panel1", "", QAccessible::Pane);
+        row("Panel2", "", QAccessible::Pane);
         row("WebBrowser2", "换算结果", QAccessible::Client);
         row("Button1", "选好币种点这里开始转换", QAccessible::Button);
         row("Button2", "人民币->卢布", QAccessible::Button);
