@@ -188,6 +188,9 @@ void Tformmain::CreateControls(const platform::PaneFactory& makePane) {
     Button3 = MakeButton(GroupBox1, "人民币->美元", {24, 96, 153, 33});
     Button4 = MakeButton(GroupBox1, "卢布->人民币", {24, 56, 153, 33});
     Button5 = MakeButton(GroupBox1, "美元->人民币", {24, 136, 153, 33});
+    // Enter presses the focused quick button, as Space does; the convert
+    // button takes Enter as the panel's default.
+    for (QPushButton* quick : {Button2, Button3, Button4, Button5}) quick->setAutoDefault(true);
 
     edt1 = MakeBorderlessEdit(Panel2, "中国", {74, 8, 160, 21});
     edt2 = MakeBorderlessEdit(Panel2, "俄罗斯", {305, 9, 160, 21});

@@ -515,6 +515,28 @@ private slots:
         QVERIFY(w.Button1->isDefault());
     }
 
+    // Enter, from the keyboard, presses the focused button: each quick button
+    // converts its pair, and the convert button stays the panel's default.
+    void enterPressesTheFocusedButton() {
+        auto log = std::make_shared<FakeHttpClient::Log>();
+        log->bodies = {"!no reply here"};
+        ErrorBoxes boxes;
+        FakeRun fake(TestSettings(), FakeHttpClient::Make(log));
+        Tformmain& w = fake.w;
+        w.ShowCentred();
+        w.SpeedButton3Click();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        std::size_t asked = 0;
+        for (QPushButton* button : {w.Button1, w.Button2, w.Button3, w.Button4, w.Button5}) {
+            button->setFocus(Qt::TabFocusReason);
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(button));
+            QTest::keyClick(w.windowHandle(), Qt::Key_Return);
+            QVERIFY2(log->addresses.size() == ++asked, qPrintable(button->objectName()));
+        }
+        QVERIFY(w.Button1->isDefault());
+    }
+
     void closingTheMainWindowDestroysEachWindowOnce_data() {
         QTest::addColumn<bool>("calculatorShowing");
         QTest::newRow("calculator hidden") << false;
