@@ -78,13 +78,13 @@ Press PressAndWait(platform::WebEnginePane& pane, Qt::MouseButton button, QPoint
     const QString before = CountPresses(pane);
     QTest::mouseClick(pane.focusProxy(), button, {}, at);
     QString now = before;
-    QTest::qWaitFor(
+    const bool taken = QTest::qWaitFor(
         [&] {
             now = Evaluate(pane, kPressesTaken);
             return now != before && now != "<timeout>";
         },
         kClickTakenMs);
-    if (now == before || now == "<timeout>") return Press::Dropped;
+    if (!taken) return Press::Dropped;
     return now == "gone" ? Press::DocumentGone : Press::Taken;
 }
 

@@ -80,9 +80,8 @@ bool MainPage::FromShownDocument(const QUrl& download) const {
     // The document the user went to may ask before its load has ended (its
     // frames' downloads end it): once the pane shows its address, it is the
     // document shown.
-    return !movedOnByItself_ &&
-           (!goingTo_ || goingTo_ == download || stoppedAt_ == download ||
-            (!ownLoad_ && goingTo_ == url()));
+    return !movedOnByItself_ && (!goingTo_ || goingTo_ == download || stoppedAt_ == download ||
+                                 (!ownLoad_ && goingTo_ == url()));
 }
 
 // An authority the engine does not know may be one the system trusts (a
