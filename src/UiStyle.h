@@ -1,7 +1,8 @@
 // What both windows are designed with: the two fonts, the money-green
 // colour and the frame of a fixed-size window. "MS Sans Serif" 8 pt becomes
-// the default sans font at 11 pixels; "宋体" becomes SimSun where fontconfig
-// has it, else an installed monospaced CJK font.
+// the default sans font at 11 pixels, its Chinese in a Simplified face; "宋体"
+// becomes SimSun where fontconfig has it, else an installed monospaced CJK
+// font.
 #pragma once
 
 #include <QColor>
@@ -20,7 +21,11 @@ inline constexpr Qt::WindowFlags kFixedWindowFlags =
     Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 
 inline QFont WindowFont() {
-    QFont font(QStringLiteral("Sans Serif"));
+    QFont font;
+    // The texts are Simplified Chinese: a Simplified face comes before the
+    // one the locale would pick for Chinese (Hong Kong's, Taiwan's, Japan's).
+    font.setFamilies({QStringLiteral("Sans Serif"), QStringLiteral("Noto Sans CJK SC"),
+                      QStringLiteral("WenQuanYi Micro Hei")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     return font;

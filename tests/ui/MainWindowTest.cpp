@@ -14,13 +14,17 @@
 #include <QAccessible>
 #include <QDateEdit>
 #include <QFrame>
+#include <QGlyphRun>
 #include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRawFont>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTextLayout>
 #include <QToolButton>
 
 #include <optional>
@@ -93,6 +97,26 @@ private slots:
         QCOMPARE(fake.w.windowTitle(),
                  QString::fromUtf8("Valquora1.0(MirelkoQQ：123456)WWW.EXAMPLE.TEST"));
         QCOMPARE(fake.run.CalculatorWindow()->windowTitle(), QString::fromUtf8("简易计算器"));
+    }
+
+    // The texts are Simplified Chinese: they are set in a Simplified face
+    // whatever the locale would pick for Chinese (the Traditional faces of
+    // Hong Kong or Taiwan, the Japanese one), in both windows.
+    void textsAreSetInASimplifiedFace() {
+        FakeRun fake(TestSettings());
+        TForm1& calculator = *fake.run.CalculatorWindow();
+        for (QWidget* widget : std::initializer_list<QWidget*>{
+                 fake.w.Label1, fake.w.lbl1, fake.w.Button2, fake.w.GroupBox1, calculator.Edit1}) {
+            QTextLayout layout(QString::fromUtf8("快速转换通道"), widget->font());
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            for (const QGlyphRun& run : layout.glyphRuns()) {
+                const QString face = run.rawFont().familyName();
+                QVERIFY2(!QRegularExpression(" (JP|KR|TC|HK)$").match(face).hasMatch(),
+                         qPrintable(widget->objectName() + ": " + face));
+            }
+        }
     }
 
     void layoutAndStacking() {
