@@ -19,14 +19,18 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 
 #include <stdexcept>
@@ -97,6 +101,24 @@ void FillBackground(QWidget* widget, const QColor& colour) {
 void SelectEntry(QListWidget* list, int index) {
     list->setCurrentRow(index);
     if (QListWidgetItem* item = list->item(index)) list->scrollToItem(item);
+}
+
+// Opens the picker's calendar the one way Qt offers: a press on its arrow.
+void OpenCalendar(QDateEdit* picker) {
+    QStyleOptionComboBox option;
+    option.initFrom(picker);
+    option.editable = true;
+    option.subControls = QStyle::SC_All;
+    const QPoint arrow =
+        picker->style()
+            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, picker)
+            .center();
+    QMouseEvent press(QEvent::MouseButtonPress, arrow, picker->mapToGlobal(arrow), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(picker, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, arrow, picker->mapToGlobal(arrow),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(picker, &release);
 }
 
 // Selects the first entry of the list (the catalogue, in its order) that
@@ -273,6 +295,20 @@ void Tformmain::WireHandlers() {
     ConnectGuarded(SpeedButton1, &QToolButton::clicked, this, &Tformmain::SpeedButton1Click);
     ConnectGuarded(SpeedButton2, &QToolButton::clicked, this, &Tformmain::SpeedButton2Click);
     ConnectGuarded(SpeedButton3, &QToolButton::clicked, this, &Tformmain::SpeedButton3Click);
+    // The toolbar's buttons take no focus: their keys reach them from
+    // anywhere in the window, shown in each button's tip and told to a
+    // screen reader as its key binding.
+    for (const auto& [button, key] :
+         {std::pair{SpeedButton1, Qt::Key_1}, std::pair{SpeedButton3, Qt::Key_2},
+          std::pair{SpeedButton2, Qt::Key_3}}) {
+        const QKeySequence keys(Qt::CTRL | key);
+        button->setShortcut(keys);
+        button->setToolTip(button->text() + QStringLiteral(" (") +
+                           keys.toString(QKeySequence::NativeText) + QStringLiteral(")"));
+    }
+    // Enter in the date picker opens that date's page; F4 and Alt+Down open
+    // its calendar, as in a drop-down list.
+    DateTimePicker1->installEventFilter(this);
     // Every change of the text, each keystroke included, searches again.
     ConnectGuarded(edt1, &QLineEdit::textChanged, this, &Tformmain::edt1Change);
     ConnectGuarded(edt2, &QLineEdit::textChanged, this, &Tformmain::edt2Change);
@@ -375,6 +411,18 @@ void Tformmain::edt1Change() { SearchTyped(edt1, ListBox1); }
 void Tformmain::edt2Change() { SearchTyped(edt2, ListBox2); }
 
 bool Tformmain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == DateTimePicker1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            SpeedButton1->click();
+            return true;
+        }
+        if (key->key() == Qt::Key_F4 ||
+            (key->key() == Qt::Key_Down && key->modifiers() == Qt::AltModifier)) {
+            OpenCalendar(DateTimePicker1);
+            return true;
+        }
+    }
     if (event->type() == QEvent::InputMethod &&
         !static_cast<QInputMethodEvent*>(event)->commitString().isEmpty()) {
         committedIn_ = watched;  // the text it changes now is the input method's

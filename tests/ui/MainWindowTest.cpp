@@ -12,6 +12,7 @@
 #include "support/QtTestMain.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QDateEdit>
 #include <QFrame>
 #include <QGlyphRun>
@@ -293,6 +294,56 @@ private slots:
         QTest::mouseClick(w.SpeedButton3, Qt::LeftButton);
         QCOMPARE(w.ListBox1->currentRow(), 7);
         QCOMPARE(w.Edit1->text(), QString("250"));
+    }
+
+    // Without a mouse: the toolbar's keys open the converter, the calculator
+    // and the quotation page, each button's tip and key binding name its key;
+    // Enter in the date picker opens that date's page, F4 and Alt+Down its
+    // calendar (Alt+Down leaves the date as it is).
+    void theToolbarWorksFromTheKeyboard() {
+        forex::Settings settings = TestSettings();
+        settings.QuotationHost = "bank.example";
+        FakeRun fake(settings);
+        Tformmain& w = fake.w;
+        w.ShowCentred();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QWindow* window = w.windowHandle();
+        for (const auto& [button, key] :
+             {std::pair{w.SpeedButton1, "Ctrl+1"}, std::pair{w.SpeedButton3, "Ctrl+2"},
+              std::pair{w.SpeedButton2, "Ctrl+3"}}) {
+            QVERIFY(button->toolTip().contains(key));
+            QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(button);
+            QVERIFY(spoken && spoken->actionInterface());
+            QCOMPARE(spoken->actionInterface()->keyBindingsForAction(
+                         QAccessibleActionInterface::pressAction()),
+                     QStringList{key});
+        }
+        QTest::keyClick(window, Qt::Key_2, Qt::ControlModifier);
+        QTRY_VERIFY(w.Panel2->isVisible());
+        QTest::keyClick(window, Qt::Key_3, Qt::ControlModifier);
+        QTRY_VERIFY(fake.run.CalculatorWindow()->isVisible());
+        w.DateTimePicker1->setDate(QDate(2010, 10, 1));
+        const QString address =
+            "http://bank.example/search/whpj/"
+            "search.jsp?erectDate=2010-10-1&nothing=2010-10-1&pjname=0";
+        QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
+        QTRY_COMPARE(fake.panes.main->navigations.last(), address);
+        QVERIFY(w.Panel2->isHidden());
+
+        w.DateTimePicker1->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.DateTimePicker1));
+        const qsizetype before = fake.panes.main->navigations.size();
+        QTest::keyClick(window, Qt::Key_Return);
+        QCOMPARE(fake.panes.main->navigations.size(), before + 1);
+        QCOMPARE(fake.panes.main->navigations.last(), address);
+        for (const auto& [key, modifiers] :
+             {std::pair{Qt::Key_F4, Qt::NoModifier}, std::pair{Qt::Key_Down, Qt::AltModifier}}) {
+            QTest::keyClick(window, key, modifiers);
+            QTRY_VERIFY(QApplication::activePopupWidget());
+            QApplication::activePopupWidget()->close();
+            QCOMPARE(w.DateTimePicker1->date(), QDate(2010, 10, 1));
+        }
     }
 
     void refusedQuotationNavigationKeepsTheConverterView() {
