@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyleOptionComboBox>
 #include <QToolButton>
 
@@ -102,6 +103,40 @@ void SelectEntry(QListWidget* list, int index) {
     list->setCurrentRow(index);
     if (QListWidgetItem* item = list->item(index)) list->scrollToItem(item);
 }
+
+// The calculator's frame inside the main window. Tab runs through the
+// calculator and on into the main window's controls, as from any other
+// control (a frame of this kind would keep it inside); Esc and Ctrl+F4
+// close it, as its close box does.
+class ChildFrame final : public QMdiSubWindow {
+public:
+    ChildFrame(QWidget* parent, Qt::WindowFlags flags) : QMdiSubWindow(parent, flags) {
+        // The frame's own close key is the platform's (Ctrl+W on X11);
+        // Ctrl+F4 is added where that is not it already.
+        QList<QKeySequence> keys{QKeySequence(Qt::Key_Escape)};
+        const QKeySequence childWindowClose(Qt::CTRL | Qt::Key_F4);
+        if (!QKeySequence::keyBindings(QKeySequence::Close).contains(childWindowClose))
+            keys << childWindowClose;
+        for (const QKeySequence& key : keys)
+            connect(new QShortcut(key, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut),
+                    &QShortcut::activated, this, &QWidget::close);
+    }
+
+protected:
+    bool focusNextPrevChild(bool next) override {
+        QWidget* const from = QApplication::focusWidget();
+        if (!from) return QMdiSubWindow::focusNextPrevChild(next);
+        for (QWidget* w = next ? from->nextInFocusChain() : from->previousInFocusChain();
+             w && w != from; w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible() &&
+                !w->focusProxy() && w->window() == window()) {
+                w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
+        }
+        return false;
+    }
+};
 
 // Opens the picker's calendar the one way Qt offers: a press on its arrow.
 void OpenCalendar(QDateEdit* picker) {
@@ -376,9 +411,9 @@ void Tformmain::SpeedButton2Click() {
     // own that draws its caption bar and close box and can be dragged about.
     if (!calculatorFrame_) {
         auto* frame =
-            new QMdiSubWindow(this, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                        Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                                        Qt::WindowCloseButtonHint);
+            new ChildFrame(this, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                     Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                     Qt::WindowCloseButtonHint);
         frame->setAttribute(Qt::WA_DeleteOnClose, false);  // the close box only hides it
         frame->setOption(QMdiSubWindow::RubberBandMove, false);
         frame->setWidget(Form1);

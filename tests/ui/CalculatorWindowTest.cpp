@@ -164,6 +164,38 @@ private slots:
         QCOMPARE(after.CurrentValue, before.CurrentValue);
     }
 
+    // The keyboard can leave the calculator: Tab runs on from its keys into
+    // the main window's controls, and Esc or Ctrl+F4 closes it, as its close
+    // box does.
+    void theKeyboardLeavesAndClosesTheCalculator() {
+        ScopedCalculatorState fresh;
+        FakeRun fake(forex::BuiltInSettings());
+        Tformmain& w = fake.w;
+        w.ShowCentred();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.SpeedButton3Click();
+        for (const auto& [key, modifiers] : {std::pair{Qt::Key_Escape, Qt::NoModifier},
+                                             std::pair{Qt::Key_F4, Qt::ControlModifier}}) {
+            w.SpeedButton2Click();
+            QMdiSubWindow* frame = w.CalculatorFrame();
+            QVERIFY(frame && frame->isVisible());
+            fake.run.CalculatorWindow()->Button15->setFocus(Qt::MouseFocusReason);
+            QTRY_VERIFY(frame->isAncestorOf(QApplication::focusWidget()));
+            bool left = false;
+            for (int press = 0; press < 80 && !left; ++press) {
+                QTest::keyClick(w.windowHandle(), Qt::Key_Tab);
+                left = !frame->isAncestorOf(QApplication::focusWidget());
+            }
+            QVERIFY(left);
+            QVERIFY(w.isAncestorOf(QApplication::focusWidget()));
+            fake.run.CalculatorWindow()->Button15->setFocus(Qt::MouseFocusReason);
+            QTRY_VERIFY(frame->isAncestorOf(QApplication::focusWidget()));
+            QTest::keyClick(w.windowHandle(), key, modifiers);
+            QVERIFY2(frame->isHidden(), qPrintable(QApplication::focusWidget()->objectName()));
+        }
+    }
+
     void embeddedInTheMainWindowAndBackAfterClosing() {
         ScopedCalculatorState fresh;
         FakeRun fake(forex::BuiltInSettings());
