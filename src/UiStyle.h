@@ -7,12 +7,28 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QStringList>
+#include <QWidget>
 
 namespace ui {
 
 // The Windows "money green".
 inline const QColor kMoneyGreen(192, 220, 192);
+
+// Every fixed colour has a fixed partner, so that it reads the same in a
+// dark scheme as in a light one: text on a fixed light background is this
+// ink, and a caption of a fixed colour lies on this light face.
+inline const QColor kInk(0, 0, 0);
+inline const QColor kLightFace(239, 239, 239);
+
+// A push button whose caption has a fixed colour.
+inline void SetCaptionColour(QWidget* button, const QColor& colour) {
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, colour);
+    palette.setColor(QPalette::Button, kLightFace);
+    button->setPalette(palette);
+}
 
 // A window with a caption, system menu, minimise and close boxes, and no
 // maximise box.

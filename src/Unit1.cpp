@@ -94,6 +94,7 @@ QLineEdit* MakeBorderlessEdit(QWidget* parent, const char* text, QRect geometry)
 void FillBackground(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, colour);
+    palette.setColor(QPalette::WindowText, ui::kInk);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
@@ -222,9 +223,7 @@ void Tformmain::CreateControls(const platform::PaneFactory& makePane) {
 
     Button1 = MakeButton(Panel2, "选好币种点这里开始转换", {480, 67, 210, 33});
     {
-        QPalette palette = Button1->palette();
-        palette.setColor(QPalette::ButtonText, Qt::red);
-        Button1->setPalette(palette);
+        ui::SetCaptionColour(Button1, Qt::red);
         QFont bold = Button1->font();
         bold.setBold(true);
         Button1->setFont(bold);

@@ -64,8 +64,7 @@ void TForm1::CreateControls() {
     {
         QPalette palette = Edit1->palette();
         palette.setColor(QPalette::Base, ui::kMoneyGreen);
-        // Window text colour, not the window's own red.
-        palette.setColor(QPalette::Text, QApplication::palette().color(QPalette::WindowText));
+        palette.setColor(QPalette::Text, ui::kInk);  // not the window's own red
         Edit1->setPalette(palette);
     }
 
@@ -115,9 +114,13 @@ void TForm1::CreateControls() {
         auto* button = new QPushButton(QString::fromUtf8(key.caption), this);
         button->setGeometry(key.left, key.top, 57, 33);
         button->setFont(ui::SongFont(key.fontHeight));
-        QPalette palette = button->palette();
-        palette.setColor(QPalette::ButtonText, key.colour);
-        button->setPalette(palette);
+        if (key.colour == text) {
+            QPalette palette = button->palette();
+            palette.setColor(QPalette::ButtonText, key.colour);
+            button->setPalette(palette);
+        } else {
+            ui::SetCaptionColour(button, key.colour);
+        }
         this->*key.field = button;
         if (key.handler) {
             platform::ConnectGuarded(button, &QPushButton::clicked, this, key.handler);

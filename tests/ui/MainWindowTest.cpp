@@ -17,18 +17,25 @@
 #include <QFrame>
 #include <QGlyphRun>
 #include <QGroupBox>
+#include <QHash>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPalette>
 #include <QPushButton>
 #include <QRawFont>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStyleOptionGroupBox>
 #include <QTextLayout>
 #include <QToolButton>
 
+#include <cmath>
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -50,6 +57,52 @@ QStringList Items(const QListWidget* list) {
     QStringList items;
     for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
     return items;
+}
+
+// The contrast of two colours as WCAG measures it, from 1 to 21.
+double Contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// How well the text drawn in the area of the widget reads: the colour most
+// of the area has is its background, and the pixel that stands out most
+// from it is the text's.
+double Readability(QWidget* widget, const QRect& area) {
+    const QImage image = widget->grab(area).toImage();
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y)];
+    QRgb background = 0;
+    int most = 0;
+    for (auto i = counts.cbegin(); i != counts.cend(); ++i)
+        if (i.value() > most) std::tie(background, most) = std::pair{i.key(), i.value()};
+    double best = 1;
+    for (auto i = counts.cbegin(); i != counts.cend(); ++i)
+        best = std::max(best, Contrast(QColor(i.key()), QColor(background)));
+    return best;
+}
+
+// A dark scheme's colours, as qt6ct's darker palette has them.
+QPalette DarkPalette() {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(53, 53, 53));
+    dark.setColor(QPalette::WindowText, QColor(240, 240, 240));
+    dark.setColor(QPalette::Base, QColor(35, 35, 35));
+    dark.setColor(QPalette::AlternateBase, QColor(53, 53, 53));
+    dark.setColor(QPalette::Text, QColor(240, 240, 240));
+    dark.setColor(QPalette::Button, QColor(53, 53, 53));
+    dark.setColor(QPalette::ButtonText, QColor(240, 240, 240));
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    dark.setColor(QPalette::HighlightedText, QColor(240, 240, 240));
+    return dark;
 }
 
 }  // namespace
@@ -118,6 +171,60 @@ private slots:
                          qPrintable(widget->objectName() + ": " + face));
             }
         }
+    }
+
+    // Every text on a fixed colour reads in a dark scheme as in a light one:
+    // the fixed backgrounds have a fixed ink, the fixed captions a light face.
+    void fixedColoursReadInDarkAndLightSchemes_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void fixedColoursReadInDarkAndLightSchemes() {
+        QFETCH(bool, dark);
+        const QPalette before = QApplication::palette();
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+        if (dark) QApplication::setPalette(DarkPalette());
+        FakeRun fake(TestSettings());
+        Tformmain& w = fake.w;
+        TForm1& calculator = *fake.run.CalculatorWindow();
+        QLabel* waiting = nullptr;
+        for (QLabel* label : w.pnlWait->findChildren<QLabel*>())
+            if (label->text() == QString::fromUtf8("正在换算…")) waiting = label;
+        QVERIFY(waiting);
+        const auto inner = [](QWidget* widget) { return widget->rect().adjusted(6, 6, -6, -6); };
+        QStyleOptionGroupBox box;
+        box.initFrom(w.GroupBox1);
+        box.text = w.GroupBox1->title();
+        box.lineWidth = 1;
+        box.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        // Above the first quick button, which its rectangle reaches into.
+        const QRect caption =
+            w.GroupBox1->style()
+                ->subControlRect(QStyle::CC_GroupBox, &box, QStyle::SC_GroupBoxLabel, w.GroupBox1)
+                .intersected(QRect(0, 0, w.GroupBox1->width(), w.Button2->y()));
+        struct Text {
+            const char* what;
+            QWidget* widget;
+            QRect area;
+            double least;  // the contrast it has on the light scheme's face
+        };
+        const Text texts[] = {
+            {"the quick buttons' caption", w.GroupBox1, caption, 4.5},
+            {"the wait's notice", waiting, waiting->rect(), 4.5},
+            {"the calculator's display", calculator.Edit1, inner(calculator.Edit1), 4.5},
+            {"the convert button's red", w.Button1, inner(w.Button1), 3.3},
+            {"the calculator's red +", calculator.Button30, inner(calculator.Button30), 3.3},
+            {"the calculator's green 3", calculator.Button3, inner(calculator.Button3), 4.5},
+        };
+        QStringList unreadable;
+        for (const Text& t : texts) {
+            const double contrast = Readability(t.widget, t.area);
+            if (contrast < t.least)
+                unreadable << QString("%1: %2:1").arg(t.what).arg(contrast, 0, 'f', 2);
+        }
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join("; ")));
     }
 
     void layoutAndStacking() {
