@@ -435,10 +435,17 @@ void Tformmain::SpeedButton1Click() {
         forex::BuildQuotationAddress(settings_.QuotationHost, unsigned(date.year()),
                                      unsigned(date.month()), unsigned(date.day()));
     WebBrowser1->Navigate(QString::fromStdString(address));
-    Panel2->hide();
+    ShowConverter(false);
 }
 
-void Tformmain::SpeedButton3Click() { Panel2->show(); }
+void Tformmain::SpeedButton3Click() { ShowConverter(true); }
+
+void Tformmain::ShowConverter(bool shown) {
+    Panel2->setVisible(shown);
+    // The main pane under the panel takes no focus and no keys while the
+    // user cannot see it; the focus it had moves on to the panel.
+    WebBrowser1->Widget()->setEnabled(!shown);
+}
 
 void Tformmain::edt1Change() { SearchTyped(edt1, ListBox1); }
 

@@ -94,6 +94,8 @@ protected:
 
 private:
     void SearchTyped(QLineEdit* field, QListWidget* list);
+    // The converter view, over the main pane, or the browser view.
+    void ShowConverter(bool shown);
     void QuickConvert(int source, int target);
     void CreateControls(const platform::PaneFactory& makePane);
     void NameControls();

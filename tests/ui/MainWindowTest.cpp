@@ -376,6 +376,31 @@ private slots:
         QVERIFY(w.Panel1->isVisible());
     }
 
+    // The main pane under the converter panel cannot be seen: Tab never
+    // lands in it, and the focus it had goes on to the panel; back in the
+    // browser view it takes the focus again.
+    void theCoveredMainPaneTakesNoFocus() {
+        FakeRun fake(TestSettings());
+        Tformmain& w = fake.w;
+        w.ShowCentred();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QWidget* pane = w.WebBrowser1->Widget();
+        pane->setFocus(Qt::MouseFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), pane);
+        QTest::keyClick(w.windowHandle(), Qt::Key_2, Qt::ControlModifier);
+        QTRY_VERIFY(w.Panel2->isVisible());
+        QVERIFY(QApplication::focusWidget() != pane);
+        for (int press = 0; press < 30; ++press) {
+            QTest::keyClick(w.windowHandle(), Qt::Key_Tab);
+            QVERIFY2(QApplication::focusWidget() != pane, qPrintable(QString::number(press)));
+        }
+        QTest::keyClick(w.windowHandle(), Qt::Key_1, Qt::ControlModifier);
+        QTRY_VERIFY(w.Panel2->isHidden());
+        pane->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), pane);
+    }
+
     void quotationButtonLoadsThePageAndReturnsToTheBrowserView() {
         forex::Settings settings = TestSettings();
         settings.QuotationHost = "bank.example";
