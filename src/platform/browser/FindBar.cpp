@@ -33,8 +33,10 @@ FindBar::FindBar(QWebEnginePage* page, QWidget* parent) : QWidget(parent), page_
     field_->setClearButtonEnabled(true);
     QToolButton* previous = Button(this, QStringLiteral("▲"), QStringLiteral("上一个匹配项"));
     QToolButton* next = Button(this, QStringLiteral("▼"), QStringLiteral("下一个匹配项"));
+    // The count is the label's own text, so a screen reader reads it; the
+    // field the keys stay in describes itself with it too.
     status_ = new QLabel(this);
-    status_->setAccessibleName(QStringLiteral("查找结果"));
+    status_->setAccessibleDescription(QStringLiteral("查找结果"));
     QToolButton* close = Button(this, QStringLiteral("✕"), QStringLiteral("关闭查找栏"));
     layout->addWidget(field_, 1);
     layout->addWidget(previous);
@@ -66,6 +68,7 @@ void FindBar::Close() {
     hide();
     page_->findText(QString());  // clears the highlight
     status_->clear();
+    field_->setAccessibleDescription(QString());
     if (QWidget* pane = parentWidget()) pane->setFocus();
 }
 
@@ -88,6 +91,7 @@ void FindBar::Find(bool backward) {
     if (text.isEmpty()) {
         page_->findText(QString());
         status_->clear();
+        field_->setAccessibleDescription(QString());
         return;
     }
     page_->findText(text, backward ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags());
@@ -99,6 +103,7 @@ void FindBar::Show(const QWebEngineFindTextResult& result) {
                                                    : QStringLiteral("第 %1 项，共 %2 项")
                                                          .arg(result.activeMatch())
                                                          .arg(result.numberOfMatches()));
+    field_->setAccessibleDescription(status_->text());
 }
 
 }  // namespace platform

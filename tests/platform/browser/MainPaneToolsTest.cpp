@@ -8,6 +8,7 @@
 #include "support/QtTestMain.h"
 #include "support/RawHttpServer.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -115,6 +116,12 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(status(), QString::fromUtf8(step.shown), kLoadTimeoutMs);
         }
         QCOMPARE(bar.Field()->accessibleName(), QString::fromUtf8("查找内容"));
+        // A screen reader finds the count: as the result's own text, and as
+        // the description of the field the keys are in.
+        QCOMPARE(QAccessible::queryAccessibleInterface(bar.Status())->text(QAccessible::Name),
+                 status());
+        QCOMPARE(QAccessible::queryAccessibleInterface(bar.Field())->text(QAccessible::Description),
+                 status());
 
         // The matches are drawn yellow until Esc.
         QVERIFY(YellowPixels(pane) > 0);
