@@ -27,6 +27,8 @@
 #include <QLocale>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPen>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -78,8 +80,25 @@ QListWidget* MakeListBox(QWidget* parent, QRect geometry) {
     return list;
 }
 
+// A push button that shows its focus with a dotted frame inside its edge:
+// the style draws the default button as it draws a focused one, so the
+// convert button looked the same either way.
+class FocusShownButton final : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPushButton::paintEvent(event);
+        if (!hasFocus()) return;
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(QPalette::ButtonText), 1, Qt::DotLine));
+        painter.drawRect(rect().adjusted(4, 4, -5, -5));
+    }
+};
+
 QPushButton* MakeButton(QWidget* parent, const char* caption, QRect geometry) {
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    auto* button = new FocusShownButton(QString::fromUtf8(caption), parent);
     button->setGeometry(geometry);
     return button;
 }

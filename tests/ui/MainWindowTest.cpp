@@ -227,6 +227,25 @@ private slots:
         QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join("; ")));
     }
 
+    // The focus can be seen on every push button of the converter, the
+    // default convert button's included: focused, it is drawn otherwise.
+    void aFocusedButtonLooksFocused() {
+        FakeRun fake(TestSettings());
+        Tformmain& w = fake.w;
+        w.ShowCentred();
+        w.SpeedButton3Click();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        for (QPushButton* button : {w.Button1, w.Button2}) {
+            w.Edit1->setFocus();
+            QTRY_VERIFY(w.Edit1->hasFocus());
+            const QImage unfocused = button->grab().toImage();
+            button->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(button->hasFocus());
+            QVERIFY2(button->grab().toImage() != unfocused, qPrintable(button->objectName()));
+        }
+    }
+
     void layoutAndStacking() {
         FakeRun fake(TestSettings());
         Tformmain& w = fake.w;
