@@ -874,7 +874,19 @@ private slots:
                 QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.filePath("rates.csv")),
                                          kLoadTimeoutMs);
             } else {
-                QTRY_COMPARE_WITH_TIMEOUT(pane.title(), QString("reloaded"), kLoadTimeoutMs);
+                // Said when the round does not end: what the server was asked
+                // and what the pane shows.
+                const auto seen = [&] {
+                    QStringList lines;
+                    for (const std::string& r : server.Requests())
+                        lines << QString::fromStdString(r.substr(0, r.find("\r\n")));
+                    return QString("round %1: %2; the pane shows %3 \"%4\"%5")
+                        .arg(round)
+                        .arg(lines.join(", "), pane.url().toString(), pane.title(),
+                             pane.page()->isLoading() ? ", loading" : "");
+                };
+                QTRY_VERIFY2_WITH_TIMEOUT(pane.title() == "reloaded", qPrintable(seen()),
+                                          kLoadTimeoutMs);
             }
         }
         QCOMPARE(fromAGonePage, 0);
