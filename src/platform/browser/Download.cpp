@@ -3,6 +3,7 @@
 #include "platform/browser/Dialogs.h"
 #include "platform/browser/FileNames.h"
 #include "platform/browser/PageBoxes.h"
+#include "platform/browser/PassingFile.h"
 #include "platform/shell/ErrorBox.h"
 
 #include <QDir>
@@ -11,60 +12,15 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <QWebEngineDownloadRequest>
 
-#include <cerrno>
-#include <cstdio>
 #include <map>
 #include <utility>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace platform {
 namespace {
 
 constexpr int kProgressAfterMs = 800;
-// Further names tried when the chosen one is taken: "name (1).ext" and on.
-constexpr int kNumberedNames = 100;
-// The passing name is ".<name>.XXXXXX.part", and the engine writes under that
-// name with ".download" added until the download is complete.
-constexpr int kPassingNameBytes = 1 + 12 + 9;
-// Moves the finished file to its name without replacing anything there; false
-// with errno EEXIST when the name is taken.
-bool MoveWithoutReplacing(const QString& from, const QString& to) {
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
-        0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    // A file system that cannot rename without replacing: a second link is
-    // refused just the same when the name is taken.
-    if (::link(source.constData(), target.constData()) != 0) return false;
-    ::unlink(source.constData());
-    return true;
-}
-
-// Where a finished download goes: over the chosen file when the user agreed
-// to replace it (one rename, so the old file is there until the new one is),
-// or to the chosen name or the next free one. The path it went to, or empty.
-QString MoveIntoPlace(const QString& part, const QString& chosen, bool replace) {
-    if (replace)
-        return ::rename(QFile::encodeName(part).constData(),
-                        QFile::encodeName(chosen).constData()) == 0
-                   ? chosen
-                   : QString();
-    const QFileInfo target(chosen);
-    for (int n = 0; n <= kNumberedNames; ++n) {
-        const QString path =
-            n == 0 ? chosen : target.dir().filePath(NumberedFileName(target.fileName(), n));
-        if (MoveWithoutReplacing(part, path)) return path;
-        if (errno != EEXIST) break;
-    }
-    return {};
-}
 
 // Follows one accepted download to its end; lives as long as the request.
 class DownloadWatch final : public QObject {
@@ -137,7 +93,10 @@ private:
             saved = !MoveIntoPlace(partPath_, chosenPath_, replace_).isEmpty();
         else if (state == QWebEngineDownloadRequest::DownloadInterrupted)
             request_->cancel();
-        if (!saved) QFile::remove(partPath_);
+        // The engine leaves its own partial file of a download that broke
+        // off (it would go on with it), and Qt tells it nothing of a cancel
+        // then: whatever of it is there goes now.
+        if (!saved) RemovePassingFile(partPath_);
         if (!saved && state != QWebEngineDownloadRequest::DownloadCancelled)
             TellUser(QStringLiteral("“%1”没能下载保存").arg(QFileInfo(chosenPath_).fileName()));
     }
@@ -178,20 +137,14 @@ void SaveDownload(QWebEngineDownloadRequest* request, QWidget* owner) {
     const QFileInfo target(*chosen);
     // The dialog asked before it let the user choose a file that is there.
     const bool replace = target.exists();
-    // A name of its own in the same folder, so the move at the end stays on
-    // one file system; the engine writes over the empty file.
-    QTemporaryFile part(target.dir().filePath(
-        QStringLiteral(".%1.XXXXXX.part")
-            .arg(PlainFileName(target.fileName(), kFileNameBytes - kPassingNameBytes))));
-    part.setAutoRemove(false);
-    if (!part.open()) {
+    // The engine writes over the empty passing file.
+    const QString partPath = MakePassingFile(target.absoluteFilePath());
+    if (partPath.isEmpty()) {
         request->cancel();
         TellUser(QStringLiteral("无法在“%1”中保存文件")
                      .arg(QDir::toNativeSeparators(target.absolutePath())));
         return;
     }
-    const QString partPath = part.fileName();
-    part.close();
     request->setDownloadDirectory(target.absolutePath());
     request->setDownloadFileName(QFileInfo(partPath).fileName());
     new DownloadWatch(request, target.absoluteFilePath(), replace, partPath, owner);

@@ -4,12 +4,15 @@
 #include "platform/browser/FileNames.h"
 #include "platform/browser/FindBar.h"
 #include "platform/browser/PageBoxes.h"
+#include "platform/browser/PassingFile.h"
 #include "platform/browser/WebEnginePane.h"
 #include "platform/shell/ErrorBox.h"
 
 #include <QAction>
 #include <QDate>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QStandardPaths>
 
@@ -19,6 +22,14 @@
 #include <utility>
 
 namespace platform {
+
+namespace {
+
+void TellPdfFailed(const QString& path) {
+    TellUser(QStringLiteral("网页没能保存为 PDF 文件“%1”").arg(QDir::toNativeSeparators(path)));
+}
+
+}  // namespace
 
 PageTools::PageTools(WebEnginePane* pane, FindBar* findBar, PageBoxes& boxes)
     : QObject(pane), pane_(pane), findBar_(findBar), boxes_(boxes) {
@@ -70,15 +81,13 @@ PageTools::PageTools(WebEnginePane* pane, FindBar* findBar, PageBoxes& boxes)
         printer_.reset();
         if (!printed) TellUser(QStringLiteral("网页没能打印"));
     });
-    connect(pane, &QWebEngineView::pdfPrintingFinished, this, [](const QString& path, bool saved) {
-        if (!saved)
-            TellUser(
-                QStringLiteral("网页没能保存为 PDF 文件“%1”").arg(QDir::toNativeSeparators(path)));
-    });
+    connect(pane, &QWebEngineView::pdfPrintingFinished, this, &PageTools::PdfWritten);
     connect(pane->page(), &QWebEnginePage::printRequested, this, &PageTools::PrintForPage);
 }
 
-PageTools::~PageTools() = default;
+PageTools::~PageTools() {
+    for (const auto& [passing, target] : pdfs_) QFile::remove(passing);
+}
 
 bool PageTools::Act() const { return !pane_->Covered() && (!rules_.mayAct || rules_.mayAct()); }
 
@@ -118,10 +127,34 @@ void PageTools::SaveAsPdf() {
         AskWhereToSave({pane_->window(), QStringLiteral("另存为 PDF"),
                         QDir(documents).filePath(PdfName()), QStringLiteral("PDF 文件 (*.pdf)")});
     if (!chosen) return;
-    if (pane_->page()->isLoading())
-        pdfWhenLoaded_ = *chosen;
-    else
-        pane_->printToPdf(*chosen);
+    // The dialog asked before it let the user choose a file that is there.
+    const bool replace = QFileInfo::exists(*chosen);
+    const QString passing = MakePassingFile(*chosen);
+    if (passing.isEmpty()) {
+        TellPdfFailed(*chosen);
+        return;
+    }
+    pdfs_[passing] = {*chosen, replace};
+    if (pane_->page()->isLoading()) {
+        // The latest choice is the one written once the page has loaded.
+        if (!pdfWhenLoaded_.isEmpty()) {
+            QFile::remove(pdfWhenLoaded_);
+            pdfs_.erase(pdfWhenLoaded_);
+        }
+        pdfWhenLoaded_ = passing;
+    } else {
+        pane_->printToPdf(passing);
+    }
+}
+
+void PageTools::PdfWritten(const QString& passing, bool written) {
+    const auto it = pdfs_.find(passing);
+    if (it == pdfs_.end()) return;
+    const PdfTarget target = it->second;
+    pdfs_.erase(it);
+    if (written && !MoveIntoPlace(passing, target.chosen, target.replace).isEmpty()) return;
+    QFile::remove(passing);
+    TellPdfFailed(target.chosen);
 }
 
 QString PageTools::PdfName() const {

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -58,6 +59,14 @@ private:
     void Print();
     void SaveAsPdf();
     void Loaded();
+    void PdfWritten(const QString& passing, bool written);
+
+    // A PDF on its way: written under a passing name, then moved to the
+    // user's choice.
+    struct PdfTarget {
+        QString chosen;
+        bool replace;  // the user agreed to replace the file there
+    };
 
     WebEnginePane* pane_;
     FindBar* findBar_;
@@ -67,7 +76,8 @@ private:
     int zoomStep_ = kZoomHundred;
     std::unique_ptr<QPrinter> printer_;  // a print under way, or waiting for the load
     bool printWhenLoaded_ = false;
-    QString pdfWhenLoaded_;
+    QString pdfWhenLoaded_;              // a passing file to write once loaded
+    std::map<QString, PdfTarget> pdfs_;  // by passing file
 };
 
 }  // namespace platform

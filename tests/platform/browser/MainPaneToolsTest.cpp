@@ -256,10 +256,13 @@ private slots:
         QVERIFY(IsPdf(answer));
         QVERIFY(PdfText(answer).contains("EUR 7.70"));
         QVERIFY(boxes.shown.isEmpty());
+        // Written under a passing name, moved into place: nothing else is left.
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"rates.pdf"});
 
+        // A folder that takes no file is told before anything is written.
         answer = folder.filePath("no-such-folder/rates.pdf");
         QVERIFY(ChooseFromMenu(pane, {40, 50}, QString::fromUtf8("另存为 PDF…")));
-        QVERIFY(saved.wait(kLoadTimeoutMs));
         QTRY_COMPARE_WITH_TIMEOUT(boxes.shown.size(), 1, kLoadTimeoutMs);
         QVERIFY(boxes.shown[0].contains("no-such-folder"));
         QVERIFY(boxes.shown[0].contains("PDF"));
