@@ -1,0 +1,145 @@
+// Saving into a folder that has no room left (a 1 MiB tmpfs of the test's
+// own, see tests/support/in-own-mounts.sh): a PDF or a download that cannot
+// be written leaves nothing of itself and nothing less of a file it was to
+// replace, and the user is told.
+#include "platform/browser/Dialogs.h"
+#include "platform/browser/MainPane.h"
+#include "support/ErrorBoxes.h"
+#include "support/PaneScript.h"
+#include "support/QtTestMain.h"
+#include "support/RawHttpServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+enum class Save { Pdf, Download };
+
+const QByteArray kOldFile = QByteArray("%PDF-1.4 the user's own file ").repeated(30);  // 870 bytes
+
+QStringList FilesIn(const QString& folder) {
+    QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    files.sort();
+    return files;
+}
+
+QByteArray Contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Writes a file until the folder takes no more.
+bool Fill(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) return false;
+    const QByteArray block(4096, 'x');
+    bool full = false;
+    for (;;) {
+        if (::write(fd, block.constData(), std::size_t(block.size())) < 0) {
+            full = errno == ENOSPC;
+            break;
+        }
+    }
+    ::close(fd);
+    return full;
+}
+
+}  // namespace
+
+class FullFolderTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        folder_ = qEnvironmentVariable("QUORVANE_SMALL_FOLDER");
+        if (folder_.isEmpty())
+            QSKIP("needs a small folder of its own: run as root through in-own-mounts.sh");
+        QDir dir(folder_);
+        for (const QString& name : FilesIn(folder_)) QVERIFY(dir.remove(name));
+    }
+
+    void nothingIsLostOrLeft_data() {
+        QTest::addColumn<int>("save");
+        QTest::addColumn<QString>("existing");  // a file there, which the user agrees to replace
+        QTest::addColumn<bool>("filled");       // no room at all before the save
+        QTest::addColumn<QByteArray>("reply");  // a download's
+        const std::string big(3 << 20, 'b');
+        const QByteArray known = QByteArray::fromStdString(
+            "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+            "Content-Disposition: attachment; filename=\"big.bin\"\r\n"
+            "Content-Length: " +
+            std::to_string(big.size()) + "\r\n\r\n" + big);
+        const QByteArray unknown = QByteArray::fromStdString(
+            "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+            "Content-Disposition: attachment; filename=\"big.bin\"\r\n"
+            "Connection: close\r\n\r\n" +
+            big);
+        QTest::newRow("PDF over an existing file")
+            << int(Save::Pdf) << "old.pdf" << true << QByteArray();
+        QTest::newRow("PDF into the full folder") << int(Save::Pdf) << "" << true << QByteArray();
+        QTest::newRow("download past the room, length known")
+            << int(Save::Download) << "" << false << known;
+        QTest::newRow("download past the room, length unknown")
+            << int(Save::Download) << "" << false << unknown;
+        QTest::newRow("download past the room over an existing file")
+            << int(Save::Download) << "big.bin" << false << known;
+    }
+
+    void nothingIsLostOrLeft() {
+        QFETCH(int, save);
+        QFETCH(QString, existing);
+        QFETCH(bool, filled);
+        QFETCH(QByteArray, reply);
+        if (!existing.isEmpty()) {
+            QFile old(QDir(folder_).filePath(existing));
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            QCOMPARE(old.write(kOldFile), kOldFile.size());
+        }
+        if (filled) QVERIFY(Fill(QDir(folder_).filePath("filler")));
+        const QStringList before = FilesIn(folder_);
+
+        RawHttpServer server;
+        server.Route("/page", RawHttpServer::Ok("<title>Rates</title><p>USD 7.10</p>" +
+                                                Link(QStringLiteral("/big.bin")).toStdString()));
+        server.Route("/big.bin", {reply.toStdString(), true, false, {}});
+        const QString chosen =
+            QDir(folder_).filePath(existing.isEmpty() ? QStringLiteral("new.pdf") : existing);
+        int asked = 0;
+        platform::ScopedSaveFilePresenter where([&](const platform::SaveFileRequest& r) {
+            ++asked;
+            return platform::SaveFileAnswer(
+                save == int(Save::Pdf) || !existing.isEmpty()
+                    ? chosen
+                    : QDir(folder_).filePath(QFileInfo(r.proposedPath).fileName()));
+        });
+        ErrorBoxes boxes;
+        platform::MainPane pane(nullptr);
+        QVERIFY(ShowAndLoad(pane, QString::fromStdString(server.Url("/page"))));
+        if (save == int(Save::Pdf))
+            QVERIFY(ChooseFromMenu(pane, {40, 50}, QStringLiteral("另存为 PDF…")));
+        else
+            QVERIFY(ClickUntil(pane, {40, 30}, [&] { return asked > 0; }));
+
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.shown.size(), 1, kLoadTimeoutMs);
+        QVERIFY2(boxes.shown[0].contains(save == int(Save::Pdf) ? QStringLiteral("PDF")
+                                                                : QStringLiteral("没能下载保存")),
+                 qPrintable(boxes.shown[0]));
+        // The engine lets go of a download's partial file on a thread of its
+        // own, which may be after the box.
+        QTRY_COMPARE_WITH_TIMEOUT(FilesIn(folder_), before, kLoadTimeoutMs);
+        if (!existing.isEmpty()) QCOMPARE(Contents(QDir(folder_).filePath(existing)), kOldFile);
+        QCOMPARE(asked, 1);
+    }
+
+private:
+    QString folder_;
+};
+
+QUORVANE_QTEST_MAIN(FullFolderTest)
+#include "FullFolderTest.moc"

@@ -1,0 +1,39 @@
+#!/bin/sh
+# Runs a test program in a mount namespace of its own, with one change to
+# the files it sees, which nothing else on the machine sees:
+#   small-folder     a 1 MiB tmpfs, named in QUORVANE_SMALL_FOLDER
+#   silent-resolver  a resolv.conf over /etc/resolv.conf naming a name
+#                    server on 127.53.0.1, named in QUORVANE_SILENT_RESOLVER
+#                    (the test itself holds that port, and never answers)
+# Only root can make one; otherwise, or where the change cannot be made, the
+# program runs without the variable and its rows that need it skip.
+# Usage: in-own-mounts.sh small-folder|silent-resolver PROGRAM [ARGS...]
+set -u
+mode="$1"
+shift
+if [ -z "${QUORVANE_IN_OWN_MOUNTS:-}" ] && [ "$(id -u)" -eq 0 ] &&
+    unshare --mount --propagation private true 2>/dev/null; then
+    QUORVANE_IN_OWN_MOUNTS=1 exec unshare --mount --propagation private sh "$0" "$mode" "$@"
+fi
+made=""
+if [ -n "${QUORVANE_IN_OWN_MOUNTS:-}" ]; then
+    made="$(mktemp -d)"
+    case "$mode" in
+        small-folder)
+            mount -t tmpfs -o size=1m,mode=0700 quorvane-small "$made" &&
+                export QUORVANE_SMALL_FOLDER="$made"
+            ;;
+        silent-resolver)
+            printf 'nameserver 127.53.0.1\noptions timeout:30 attempts:1\n' >"$made/resolv.conf" &&
+                mount --bind "$made/resolv.conf" /etc/resolv.conf &&
+                export QUORVANE_SILENT_RESOLVER=127.53.0.1
+            ;;
+    esac
+fi
+"$@"
+status=$?
+if [ -n "$made" ]; then
+    umount "$made" 2>/dev/null
+    rm -rf "$made"
+fi
+exit "$status"
