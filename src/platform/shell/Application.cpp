@@ -1,10 +1,17 @@
 #include "platform/shell/Application.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QSettings>
 #include <QWebEngineProfile>
 
+#include <cerrno>
+
+#include <sys/stat.h>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace platform {
@@ -42,6 +49,31 @@ void DropHarmlessLines(QtMsgType type, const QMessageLogContext& context, const 
     previousHandler(type, context, message);
 }
 
+// Qt's file dialog writes its last folder and history to QtProject.conf in
+// the user's settings as it closes (and under / without a HOME). Settings
+// kept under a path that is no folder and cannot become one are read as
+// empty and never written.
+constexpr char kNowhere[] = "/dev/null";
+
+// The folder Qt itself would take for a session without XDG_RUNTIME_DIR,
+// /tmp/runtime-<user>, made private to the user; it is named only when it
+// is a folder of the user's own that no one else can enter. Otherwise Qt
+// says why it cannot use it.
+void NameRuntimeFolder() {
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return;
+    const uid_t uid = geteuid();
+    const passwd* user = ::getpwuid(uid);
+    const QByteArray path =
+        QFile::encodeName(QDir::tempPath()) + "/runtime-" +
+        (user && user->pw_name ? QByteArray(user->pw_name) : QByteArray::number(uid));
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return;
+    struct stat made {};
+    if (::lstat(path.constData(), &made) != 0 || !S_ISDIR(made.st_mode) || made.st_uid != uid ||
+        (made.st_mode & 077) != 0)
+        return;
+    qputenv("XDG_RUNTIME_DIR", path);
+}
+
 // Whether the web engine starts without its sandbox: Chromium refuses to
 // start it for root, and a user may turn it off with the variable.
 bool sandboxOff = false;
@@ -54,6 +86,9 @@ std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
     sandboxOff = geteuid() == 0 || qEnvironmentVariableIsSet(kDisableSandbox);
     qunsetenv(kDisableSandbox);
     if (!previousHandler) previousHandler = qInstallMessageHandler(DropHarmlessLines);
+    NameRuntimeFolder();
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QString::fromLatin1(kNowhere));
     if (qEnvironmentVariableIsSet(kQuickBackend)) {
         // The user's choice; WebEngine shares its OpenGL contexts with Qt's.
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -1,7 +1,9 @@
 // How the windows and the browser panes are drawn: the panes composite in
 // software, so on X11 no graphics driver is loaded for two panes of text and
 // tables; a user's own QT_QUICK_BACKEND wins. Harmless start-up lines that a
-// user would read as errors stay off the terminal.
+// user would read as errors stay off the terminal. The program keeps no state
+// between runs: Qt's own settings (the file dialog's last folder and history)
+// are kept for the run only and written nowhere.
 #pragma once
 
 #include <QApplication>
@@ -17,7 +19,8 @@ inline constexpr const char* kApplicationTitle = "Quorvane";
 // Makes the application object with the drawing chosen above; argc must
 // outlive it (main's own does). The web engine's sandbox is to be off as
 // root, or when QTWEBENGINE_DISABLE_SANDBOX is set; the variable leaves the
-// environment here.
+// environment here. Without XDG_RUNTIME_DIR (su, ssh -X) the private folder
+// Qt would make for it, with a warning, is made here quietly and named.
 std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv);
 
 // Starts the web engine, with its sandbox switch in the environment only

@@ -7,19 +7,23 @@
 #include "Startup.h"
 #include "Unit1.h"
 #include "platform/browser/DeferredPane.h"
+#include "platform/browser/Dialogs.h"
 #include "platform/browser/MainPane.h"
 #include "platform/browser/PaneFactory.h"
 #include "platform/http/CurlHttpClient.h"
 #include "platform/shell/Application.h"
 #include "support/Bounds.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWebEngineView>
 
 #include <cstdio>
@@ -31,6 +35,7 @@ namespace {
 
 constexpr char kReportArgument[] = "--report-rendering";
 constexpr char kStartArgument[] = "--report-start";
+constexpr char kDialogArgument[] = "--close-a-save-dialog";
 constexpr char kRealWarning[] = "a warning of the program's own";
 
 // Run as a child: starts as the program does, with the main window and its
@@ -105,6 +110,22 @@ int ReportRendering(int argc, char** argv) {
     return 0;
 }
 
+// Run as a child: opens the program's save dialog, lets the user close it
+// with Esc, and prints what the dialog answered.
+int CloseASaveDialog(int argc, char** argv) {
+    const auto app = platform::MakeApplication(argc, argv);
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    closer.start(50);
+    const platform::SaveFileAnswer answer = platform::PresentForReal(platform::SaveFileRequest{
+        nullptr, QStringLiteral("保存文件"), QDir::temp().filePath("rates.pdf"), {}});
+    std::printf("%s\n", answer ? "chosen" : "cancelled");
+    return 0;
+}
+
 }  // namespace
 
 class ApplicationTest : public QObject {
@@ -155,19 +176,25 @@ private slots:
     void theProgramComesUpQuietAndLean_data() {
         QTest::addColumn<QString>("platform");
         QTest::addColumn<QString>("report");
+        QTest::addColumn<bool>("runtimeFolder");  // the session gives XDG_RUNTIME_DIR
         // Xvfb runs no window manager to draw a frame; on Wayland Qt draws it,
         // and the offscreen platform makes one up.
         QTest::newRow("offscreen") << "offscreen"
-                                   << "offscreen shown no-driver framed";
+                                   << "offscreen shown no-driver framed" << true;
+        // su and ssh -X give no runtime folder.
+        QTest::newRow("offscreen, no runtime folder")
+            << "offscreen"
+            << "offscreen shown no-driver framed" << false;
         QTest::newRow("X11 (Xvfb)") << "xcb"
-                                    << "xcb shown no-driver frameless";
+                                    << "xcb shown no-driver frameless" << true;
         QTest::newRow("Wayland (weston)") << "wayland"
-                                          << "wayland shown driver framed";
+                                          << "wayland shown driver framed" << true;
     }
 
     void theProgramComesUpQuietAndLean() {
         QFETCH(QString, platform);
         QFETCH(QString, report);
+        QFETCH(bool, runtimeFolder);
         QTemporaryDir runtime;  // the session's private folder, as a desktop gives one
         QVERIFY(runtime.isValid());
         QFile::setPermissions(runtime.path(),
@@ -177,7 +204,10 @@ private slots:
              {"QT_QUICK_BACKEND", "QT_XCB_GL_INTEGRATION", "DISPLAY", "WAYLAND_DISPLAY",
               "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "QT_LOGGING_RULES"})
             env.remove(name);
-        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        if (runtimeFolder)
+            env.insert("XDG_RUNTIME_DIR", runtime.path());
+        else
+            env.remove("XDG_RUNTIME_DIR");
         // Built with the sanitizers, the leak check would report the window
         // system plugins' leftovers on stderr at exit; the other tests check
         // the program's own.
@@ -219,6 +249,44 @@ private slots:
         QCOMPARE(QString::fromUtf8(child.readAllStandardError()).trimmed(), QString(kRealWarning));
     }
 
+    // The file dialog keeps nothing once the program ends: no settings file
+    // in a fresh home, and none under / without a home.
+    void aSaveDialogLeavesNothingBehind_data() {
+        QTest::addColumn<QString>("home");  // "fresh": a new folder; or the value, "-" for unset
+        QTest::newRow("fresh home") << "fresh";
+        QTest::newRow("empty HOME") << "";
+        QTest::newRow("no HOME") << "-";
+    }
+
+    void aSaveDialogLeavesNothingBehind() {
+        QFETCH(QString, home);
+        QTemporaryDir fresh;
+        QVERIFY(fresh.isValid());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("XDG_CONFIG_HOME");
+        if (home == "fresh")
+            env.insert("HOME", fresh.path());
+        else if (home == "-")
+            env.remove("HOME");
+        else
+            env.insert("HOME", home);
+        const QFileInfo rootSettings("/.config/QtProject.conf");
+        const QDateTime rootSettingsBefore =
+            rootSettings.exists() ? rootSettings.lastModified() : QDateTime();
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {kDialogArgument});
+        QVERIFY(child.waitForFinished(Bound(60000)));
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(), QString("cancelled"));
+        QCOMPARE(
+            QDir(fresh.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList());
+        QFileInfo after("/.config/QtProject.conf");
+        QCOMPARE(after.exists() ? after.lastModified() : QDateTime(), rootSettingsBefore);
+    }
+
     void aPaneDrawsItsPage() {
         platform::MainPane view(nullptr);
         view.resize(200, 100);
@@ -232,6 +300,7 @@ private slots:
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], kReportArgument) == 0) return ReportRendering(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], kStartArgument) == 0) return ReportStart(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], kDialogArgument) == 0) return CloseASaveDialog(argc, argv);
     const auto app = platform::MakeApplication(argc, argv);
     ApplicationTest test;
     return QTest::qExec(&test, argc, argv);
