@@ -198,6 +198,12 @@ void ThrowIfFailed(CURL* handle, CURLcode rc, const Transfer& transfer, const Ht
             curl_easy_getinfo(handle, CURLINFO_CONNECT_TIME_T, &connected);
             long sent = 0;
             curl_easy_getinfo(handle, CURLINFO_REQUEST_SIZE, &sent);
+            // No time for the name lookup: it is what ran out.
+            curl_off_t lookedUp = 0;
+            curl_easy_getinfo(handle, CURLINFO_NAMELOOKUP_TIME_T, &lookedUp);
+            if (connected == 0 && sent == 0 && lookedUp == 0)
+                throw HttpError("查找换算服务的地址超时（" +
+                                std::to_string(Seconds(limits.connect)) + " 秒）");
             if (connected == 0 && sent == 0)
                 throw HttpError("连接换算服务超时（" + std::to_string(Seconds(limits.connect)) +
                                 " 秒）");
@@ -312,7 +318,12 @@ void CurlHttpClient::Configure(CURL* handle) const {
     curl_easy_setopt(handle, CURLOPT_PROXY, "");  // never a proxy, whatever the environment says
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    // The connect bound covers the name lookup too. A lookup runs on a
+    // thread of libcurl's, which a stop or a time-out leaves to end by
+    // itself: waiting for it would hold the window as long as the name
+    // server takes.
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long(limits_.connect.count()));
+    curl_easy_setopt(handle, CURLOPT_QUICK_EXIT, 1L);
     // A kept connection is used again only while it is likely alive: not
     // after it has been idle for long, when a NAT or firewall on the way may
     // have forgotten it without a word; and the system probes an idle one,

@@ -19,7 +19,7 @@ namespace platform {
 
 // The bounds of one request.
 struct HttpLimits {
-    std::chrono::milliseconds connect{15000};
+    std::chrono::milliseconds connect{15000};  // the name lookup included
     std::chrono::milliseconds total{60000};
     // How long a kept connection may lie idle and still be used again
     // (libcurl's own is 118 s); counted in whole seconds.

@@ -336,6 +336,65 @@ TEST(CurlHttpClient, GivesUpARequestWhenItsStopFlagIsSet) {
     EXPECT_EQ(server.Connections(), 1);
 }
 
+// A name server that takes every query and never answers, on the address
+// the resolv.conf of tests/support/in-own-mounts.sh names; the lookup there
+// would wait 30 s for it.
+class SilentNameServer : public testing::Test {
+protected:
+    void SetUp() override {
+        const char* address = std::getenv("QUORVANE_SILENT_RESOLVER");
+        if (!address || !*address)
+            GTEST_SKIP() << "needs a name server of its own: run as root through in-own-mounts.sh";
+        socket_ = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in where{};
+        where.sin_family = AF_INET;
+        where.sin_port = htons(53);
+        ASSERT_EQ(::inet_pton(AF_INET, address, &where.sin_addr), 1);
+        ASSERT_EQ(::bind(socket_, reinterpret_cast<sockaddr*>(&where), sizeof where), 0);
+    }
+    void TearDown() override {
+        if (socket_ >= 0) ::close(socket_);
+    }
+    // Waits for the first query: the lookup is under way.
+    void WaitForAQuery() const {
+        char query[512];
+        ASSERT_GT(::recv(socket_, query, sizeof query, 0), 0);
+    }
+
+    // A name found in no hosts file, so the lookup asks the name server.
+    static constexpr const char* kAddress = "http://converter.quorvane-test/ucc/convert/";
+    static constexpr auto kLookupTakes = std::chrono::seconds(30);
+
+private:
+    int socket_ = -1;
+};
+
+// A stop ends the wait at once, however long the lookup would still take.
+TEST_F(SilentNameServer, AStopDuringTheNameLookupEndsTheRequestAtOnce) {
+    platform::CurlHttpClient client;
+    forex::StopFlag stop{false};
+    std::chrono::steady_clock::time_point stopped;
+    std::thread stopper([&] {
+        WaitForAQuery();
+        stopped = std::chrono::steady_clock::now();
+        stop = true;
+    });
+    EXPECT_EQ(ErrorOf<forex::HttpError>([&] { client.Get(kAddress, &stop); }), "换算已中止");
+    const auto ended = std::chrono::steady_clock::now();
+    stopper.join();
+    EXPECT_LT(ended - stopped, kLookupTakes / 3);
+}
+
+// The connect bound holds for the lookup, and its words name the lookup.
+TEST_F(SilentNameServer, ALookupPastTheConnectBoundFailsAtTheBound) {
+    platform::HttpLimits limits;
+    limits.connect = std::chrono::seconds(2);
+    platform::CurlHttpClient client(limits);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(HttpErrorOf(client, kAddress), "查找换算服务的地址超时（2 秒）");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, kLookupTakes / 2);
+}
+
 TEST(SocketErrorMessage, NamesTheCommonErrors) {
     EXPECT_EQ(platform::SocketErrorMessage(11001), "Host not found.");
     EXPECT_EQ(platform::SocketErrorMessage(ECONNRESET), "Connection reset by peer.");
