@@ -5,9 +5,12 @@
 #   silent-resolver  a resolv.conf over /etc/resolv.conf naming a name
 #                    server on 127.53.0.1, named in QUORVANE_SILENT_RESOLVER
 #                    (the test itself holds that port, and never answers)
+#   shm-read-only    a read-only /dev/shm, QUORVANE_SHARED_MEMORY=read-only
+#   shm-full         a 1 MiB /dev/shm with no room left,
+#                    QUORVANE_SHARED_MEMORY=full
 # Only root can make one; otherwise, or where the change cannot be made, the
 # program runs without the variable and its rows that need it skip.
-# Usage: in-own-mounts.sh small-folder|silent-resolver PROGRAM [ARGS...]
+# Usage: in-own-mounts.sh MODE PROGRAM [ARGS...]
 set -u
 mode="$1"
 shift
@@ -27,6 +30,15 @@ if [ -n "${QUORVANE_IN_OWN_MOUNTS:-}" ]; then
             printf 'nameserver 127.53.0.1\noptions timeout:30 attempts:1\n' >"$made/resolv.conf" &&
                 mount --bind "$made/resolv.conf" /etc/resolv.conf &&
                 export QUORVANE_SILENT_RESOLVER=127.53.0.1
+            ;;
+        shm-read-only)
+            mount -t tmpfs -o ro,size=1m quorvane-shm /dev/shm &&
+                export QUORVANE_SHARED_MEMORY=read-only
+            ;;
+        shm-full)
+            mount -t tmpfs -o size=1m quorvane-shm /dev/shm &&
+                { dd if=/dev/zero of=/dev/shm/fill bs=64k 2>/dev/null; true; } &&
+                export QUORVANE_SHARED_MEMORY=full
             ;;
     esac
 fi

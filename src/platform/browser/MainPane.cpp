@@ -118,6 +118,10 @@ void MainPane::OnRenderProcessEnded() {
     setHtml(StoppedPage(shownUrl_.isEmpty() ? Requested() : NameOf(shownUrl_)));
 }
 
+QString MainPane::StarvedText() const {
+    return QStringLiteral("网页窗格无法显示网页：系统的共享内存（/dev/shm）或内存不足");
+}
+
 QMenu* MainPane::MakeContextMenu() {
     QMenu* menu = createStandardContextMenu();
     // The source would be an address for another program.

@@ -2,11 +2,16 @@
 
 #include "platform/browser/DeferredPane.h"
 #include "platform/browser/MainPane.h"
+#include "platform/browser/NoEnginePane.h"
 #include "platform/browser/ResultPane.h"
+#include "platform/shell/Application.h"
 
 namespace platform {
 
 PaneFactory RealPanes() {
+    if (!WebEngineCanStart())
+        return {[](QWidget* p) -> MainBrowserPane* { return new NoEnginePane(p); },
+                [](QWidget* p) -> ResultBrowserPane* { return new NoEnginePane(p); }};
     return {[](QWidget* p) -> MainBrowserPane* { return new MainPane(p); },
             [](QWidget* p) -> ResultBrowserPane* { return new ResultPane(p); }};
 }

@@ -115,6 +115,10 @@ void ResultPane::OnRenderProcessEnded() {
     LoadBlankDocument();
 }
 
+QString ResultPane::StarvedText() const {
+    return QStringLiteral("结果窗格无法显示换算结果：系统的共享内存（/dev/shm）或内存不足");
+}
+
 QMenu* ResultPane::MakeContextMenu() {
     auto* menu = new QMenu(this);
     menu->addAction(pageAction(QWebEnginePage::Copy));

@@ -35,6 +35,7 @@ signals:
 private:
     void OnLoadingChanged(const QWebEngineLoadingInfo& info) override;
     void OnRenderProcessEnded() override;
+    QString StarvedText() const override;
     // Whether the document shown is one of the program's own, not a page a
     // followed link brought.
     bool ShowsOwnDocument() const;

@@ -3,6 +3,7 @@
 #include "platform/browser/PageText.h"
 
 #include "platform/shell/Application.h"
+#include "platform/shell/ErrorBox.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -13,6 +14,7 @@
 #include <QWebEngineSettings>
 
 #include <stdexcept>
+#include <utility>
 
 namespace platform {
 WebEnginePane::WebEnginePane(QWidget* parent,
@@ -24,8 +26,10 @@ WebEnginePane::WebEnginePane(QWidget* parent,
     // result pane has a body to write into even when a load failed.
     settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     QWebEnginePage* p = page();
-    connect(p, &QWebEnginePage::loadingChanged, this,
-            [this](const QWebEngineLoadingInfo& info) { OnLoadingChanged(info); });
+    connect(p, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+        NoteStarvation(info);
+        OnLoadingChanged(info);
+    });
     connect(p, &QWebEnginePage::renderProcessTerminated, this, [this] { OnRenderProcessEnded(); });
 }
 
@@ -58,6 +62,21 @@ void WebEnginePane::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = MakeContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
+}
+
+void WebEnginePane::NoteStarvation(const QWebEngineLoadingInfo& info) {
+    // net::ERR_INSUFFICIENT_RESOURCES: the engine could not make the shared
+    // memory or the process a document needs (a full or tiny /dev/shm, a
+    // memory limit); every document fails so, the program's own too.
+    constexpr int kInsufficientResources = -12;
+    if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
+        toldStarved_ = false;
+    } else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
+               info.errorCode() == kInsufficientResources &&
+               info.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain &&
+               !std::exchange(toldStarved_, true)) {
+        TellUser(StarvedText());
+    }
 }
 
 bool WebEnginePane::RenderEndedTooOften() {

@@ -56,6 +56,9 @@ protected:
 
     virtual void OnLoadingChanged(const QWebEngineLoadingInfo& info) = 0;
     virtual void OnRenderProcessEnded() = 0;
+    // What the user is told, once until a document shows again, when the
+    // engine has not the memory to show any document.
+    virtual QString StarvedText() const = 0;
 
     void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -76,7 +79,10 @@ protected:
                    const QString& policy = {});
 
 private:
+    void NoteStarvation(const QWebEngineLoadingInfo& info);
+
     std::deque<std::chrono::steady_clock::time_point> renderEnds_;  // lately
+    bool toldStarved_ = false;
     QString requested_;
     // Gone before the page is: an answer the page gives as it goes finds no
     // pane to reach.

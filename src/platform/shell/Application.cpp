@@ -9,6 +9,7 @@
 #include <QWebEngineProfile>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include <sys/stat.h>
 #include <pwd.h>
@@ -106,6 +107,20 @@ std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
     auto app = std::make_unique<QApplication>(argc, argv);
     if (!ownXcbChoice) qunsetenv(kXcbOpenGl);
     return app;
+}
+
+bool WebEngineCanStart() {
+    // Once per run: as the engine makes its shared memory, a file of its
+    // own in /dev/shm.
+    static const bool can = [] {
+        char probe[] = "/dev/shm/.quorvane.XXXXXX";
+        const int fd = ::mkstemp(probe);
+        if (fd < 0) return false;
+        ::unlink(probe);
+        ::close(fd);
+        return true;
+    }();
+    return can;
 }
 
 void StartWebEngine() {

@@ -23,6 +23,11 @@ inline constexpr const char* kApplicationTitle = "Quorvane";
 // Qt would make for it, with a warning, is made here quietly and named.
 std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv);
 
+// Whether the web engine can start here: it ends the whole program as it
+// starts when it cannot make shared memory (a read-only or missing /dev/shm).
+// Without it the program runs on, its panes saying why they show no page.
+bool WebEngineCanStart();
+
 // Starts the web engine, with its sandbox switch in the environment only
 // while it starts; every pane calls this before it makes its page.
 void StartWebEngine();

@@ -1,0 +1,28 @@
+// The pane that stands in for both browser panes when the web engine cannot
+// start: it says so in Chinese, and shows a result written to it as rich
+// text, so that the converter and the calculator go on working.
+#pragma once
+
+#include "platform/browser/BrowserPane.h"
+
+#include <QTextEdit>
+
+namespace platform {
+
+class NoEnginePane final : public QTextEdit, public MainBrowserPane, public ResultBrowserPane {
+    Q_OBJECT
+public:
+    explicit NoEnginePane(QWidget* parent);
+
+    QWidget* Widget() override { return this; }
+    // Checks the address as a real pane would, and shows nothing of it.
+    void Navigate(const QString& address) override;
+    void SetToolRules(ToolRules) override {}
+    // The markup as rich text, after the notice; nothing it names is loaded.
+    void SetBodyHtml(const QString& markup) override;
+
+    // What the pane says.
+    static const QString kNotice;
+};
+
+}  // namespace platform
