@@ -103,13 +103,16 @@ private slots:
         pane.show();
         const QString address = QString::fromStdString("http://" + server.HostAndPort() + "/");
         std::optional<bool> shown;   // how the last load of the address ended
+        int error = 0;               // and with which error
         bool documentShown = false;  // any document
         connect(pane.page(), &QWebEnginePage::loadingChanged, this, [&](const auto& info) {
             documentShown |= info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
             // (Our page saying the address cannot be opened fails as well.)
             if (info.url() == QUrl(address) &&
-                info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+                info.status() != QWebEngineLoadingInfo::LoadStartedStatus) {
                 shown = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+                error = info.errorCode();
+            }
         });
         const auto load = [&] {
             shown.reset();
@@ -128,9 +131,11 @@ private slots:
 
         load();
         QCOMPARE(shown, false);
+        QCOMPARE(error, -12);  // net::ERR_INSUFFICIENT_RESOURCES
         QCOMPARE(boxes.shown, QStringList{told});
         load();
         QCOMPARE(shown, false);
+        QCOMPARE(error, -12);                      // net::ERR_INSUFFICIENT_RESOURCES
         QCOMPARE(boxes.shown, QStringList{told});  // once
 
         // With room again a document shows: the page, or (the engine keeps
@@ -143,6 +148,7 @@ private slots:
         QVERIFY(Fill(kFill));
         load();
         QCOMPARE(shown, false);
+        QCOMPARE(error, -12);  // net::ERR_INSUFFICIENT_RESOURCES
         QCOMPARE(boxes.shown, (QStringList{told, told}));
     }
 };
