@@ -36,6 +36,8 @@
 #include <QStyleOptionComboBox>
 #include <QToolButton>
 
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -124,13 +126,45 @@ void SelectEntry(QListWidget* list, int index) {
     if (QListWidgetItem* item = list->item(index)) list->scrollToItem(item);
 }
 
+// The control Tab or Shift+Tab reaches from `from` along the focus chain as
+// Qt keeps it, in the same window; none where there is no other.
+QWidget* NextInChain(QWidget* from, bool next) {
+    for (QWidget* w = next ? from->nextInFocusChain() : from->previousInFocusChain();
+         w && w != from; w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible() &&
+            !w->focusProxy() && w->window() == from->window())
+            return w;
+    }
+    return nullptr;
+}
+
+// Where the focus goes when Tab brings it to `place`: the place itself, or
+// what it hands the focus on to, or, for a place that holds controls, its
+// first (its last, going back); none while it is hidden or disabled.
+QWidget* FocusIn(QWidget* place, bool next) {
+    if (!place->isVisible() || !place->isEnabled()) return nullptr;
+    if (place->focusProxy() || (place->focusPolicy() & Qt::TabFocus)) return place;
+    QWidget* found = nullptr;
+    for (QWidget* w = place->nextInFocusChain(); w != place && place->isAncestorOf(w);
+         w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible() &&
+            !w->focusProxy()) {
+            found = w;
+            if (next) break;
+        }
+    }
+    return found;
+}
+
 // The calculator's frame inside the main window. Tab runs through the
 // calculator and on into the main window's controls, as from any other
 // control (a frame of this kind would keep it inside); Esc and Ctrl+F4
 // close it, as its close box does.
 class ChildFrame final : public QMdiSubWindow {
 public:
-    ChildFrame(QWidget* parent, Qt::WindowFlags flags) : QMdiSubWindow(parent, flags) {
+    // `leave` takes the focus on from the frame, forward or back.
+    ChildFrame(QWidget* parent, Qt::WindowFlags flags, std::function<bool(bool next)> leave)
+        : QMdiSubWindow(parent, flags), leave_(std::move(leave)) {
         // The frame's own close key is the platform's (Ctrl+W on X11);
         // Ctrl+F4 is added where that is not it already.
         QList<QKeySequence> keys{QKeySequence(Qt::Key_Escape)};
@@ -146,16 +180,15 @@ protected:
     bool focusNextPrevChild(bool next) override {
         QWidget* const from = QApplication::focusWidget();
         if (!from) return QMdiSubWindow::focusNextPrevChild(next);
-        for (QWidget* w = next ? from->nextInFocusChain() : from->previousInFocusChain();
-             w && w != from; w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
-            if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible() &&
-                !w->focusProxy() && w->window() == window()) {
-                w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-                return true;
-            }
+        if (QWidget* w = NextInChain(from, next); w && isAncestorOf(w)) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
         }
-        return false;
+        return leave_(next);
     }
+
+private:
+    std::function<bool(bool next)> leave_;
 };
 
 // Opens the picker's calendar the one way Qt offers: a press on its arrow.
@@ -341,6 +374,36 @@ void Tformmain::SetTabOrder() {
         edt2,
     };
     for (qsizetype i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+    tabOrder_ = order;
+}
+
+bool Tformmain::focusNextPrevChild(bool next) {
+    // The browser panes take the keys in widgets their engine makes as pages
+    // come, which Qt's chain would put at the window's end: Tab runs through
+    // the controls in the order set above, then the calculator while it
+    // shows in here, and within one control (a pane and its find bar) as
+    // Qt's chain runs.
+    QWidget* const from = QApplication::focusWidget();
+    QList<QWidget*> order = tabOrder_;
+    if (calculatorFrame_) order << calculatorFrame_;
+    const auto holds = [from](const QWidget* place) {
+        return place == from || place->isAncestorOf(from);
+    };
+    const qsizetype at =
+        from ? std::find_if(order.cbegin(), order.cend(), holds) - order.cbegin() : order.size();
+    if (at == order.size()) return QWidget::focusNextPrevChild(next);
+    const auto reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+    if (QWidget* w = NextInChain(from, next); w && order[at]->isAncestorOf(w)) {
+        w->setFocus(reason);
+        return true;
+    }
+    const qsizetype count = order.size();
+    for (qsizetype step = 1; step < count; ++step)
+        if (QWidget* w = FocusIn(order[(at + (next ? step : count - step)) % count], next)) {
+            w->setFocus(reason);
+            return true;
+        }
+    return false;
 }
 
 void Tformmain::WireHandlers() {
@@ -428,10 +491,11 @@ void Tformmain::SpeedButton2Click() {
     // The calculator becomes a child of this window, inside a frame of its
     // own that draws its caption bar and close box and can be dragged about.
     if (!calculatorFrame_) {
-        auto* frame =
-            new ChildFrame(this, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                     Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                                     Qt::WindowCloseButtonHint);
+        auto* frame = new ChildFrame(this,
+                                     Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                         Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                         Qt::WindowCloseButtonHint,
+                                     [this](bool next) { return focusNextPrevChild(next); });
         frame->setAttribute(Qt::WA_DeleteOnClose, false);  // the close box only hides it
         frame->setOption(QMdiSubWindow::RubberBandMove, false);
         frame->setWidget(Form1);

@@ -91,6 +91,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void SearchTyped(QLineEdit* field, QListWidget* list);
@@ -107,6 +108,7 @@ private:
 
     const forex::Settings settings_;
     QPointer<TForm1> Form1;
+    QList<QWidget*> tabOrder_;                 // the controls as Tab runs through them
     QPointer<QMdiSubWindow> calculatorFrame_;  // the caption bar and frame Form1 shows in here
     bool converting_ = false;
     QObject* committedIn_ = nullptr;  // the field an input method is committing text to

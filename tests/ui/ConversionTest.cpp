@@ -22,6 +22,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -795,6 +796,57 @@ private slots:
         QVERIFY(mainPane && !mainPane->Covered());
         w.SpeedButton3Click();
         QVERIFY(mainPane->Covered());
+    }
+
+    // With the real engine, whose views take the keys in a widget of their
+    // own that comes with the page.
+    void theConverterPanelsTabOrderIsTheTablesWithTheRealPanes() {
+        RawHttpServer converter;
+        converter.Queue(RawHttpServer::Ok(ConverterPage(converter)));
+        Startup run(SettingsFor(converter), platform::ProgramPanes(),
+                    std::make_unique<platform::CurlHttpClient>());
+        Tformmain& w = *run.MainWindow();
+        w.ShowCentred();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto* main = dynamic_cast<platform::DeferredPane*>(w.WebBrowser1);
+        QTRY_VERIFY_WITH_TIMEOUT(main->Pane(), kLoadTimeoutMs);
+        w.SpeedButton3Click();
+        auto* result = dynamic_cast<platform::ResultPane*>(
+            dynamic_cast<platform::DeferredPane*>(w.WebBrowser2)->Pane());
+        QVERIFY(result);
+        QTRY_COMPARE_WITH_TIMEOUT(result->url(), QUrl("about:blank"), kLoadTimeoutMs);
+        // Tab runs through the panel as the table has it, into the result
+        // pane and out of it again (its page passes the focus on, in its
+        // own time), and round to the picker past the covered main pane.
+        const QList<QWidget*> expected = {
+            w.ListBox1, w.Button1,        w.ListBox2, w.Edit1,   w.WebBrowser2->Widget(),
+            w.Button2,  w.Button3,        w.Button4,  w.Button5, w.edt1,
+            w.edt2,     w.DateTimePicker1};
+        const auto focusIn = [](QWidget* place) {
+            QWidget* f = QApplication::focusWidget();
+            return f && (f == place || place->isAncestorOf(f));
+        };
+        const auto runThrough = [&] {
+            w.ListBox1->setFocus(Qt::TabFocusReason);
+            for (qsizetype i = 1; i < expected.size(); ++i) {
+                QTest::keyClick(w.windowHandle(), Qt::Key_Tab);
+                QTRY_VERIFY2_WITH_TIMEOUT(focusIn(expected[i]),
+                                          qPrintable(expected[i]->objectName()), kLoadTimeoutMs);
+            }
+            // And back.
+            w.Button2->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(w.windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QTRY_VERIFY_WITH_TIMEOUT(focusIn(w.WebBrowser2->Widget()), kLoadTimeoutMs);
+            QTest::keyClick(w.windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QTRY_VERIFY_WITH_TIMEOUT(focusIn(w.Edit1), kLoadTimeoutMs);
+        };
+        runThrough();  // before a result
+        if (QTest::currentTestFailed()) return;
+        QSignalSpy written(result, &platform::ResultPane::bodyWritten);
+        QTest::mouseClick(w.Button2, Qt::LeftButton);
+        QVERIFY(written.wait(kLoadTimeoutMs));
+        runThrough();
     }
 
     void aConversionAfterTheResultPanesRendererEndedShowsItsResult() {
