@@ -22,6 +22,7 @@ namespace {
 constexpr char kQuickBackend[] = "QT_QUICK_BACKEND";
 constexpr char kXcbOpenGl[] = "QT_XCB_GL_INTEGRATION";
 constexpr char kDisableSandbox[] = "QTWEBENGINE_DISABLE_SANDBOX";
+constexpr char kLinuxAccessibility[] = "QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY";
 
 // What Qt and the web engine say of the choices made here, once, at start:
 // harmless, but a user who starts the program from a terminal reads them as
@@ -133,6 +134,11 @@ void StartWebEngine() {
     // on the same engine) runs without its sandbox.
     QLoggingCategory::setFilterRules(QString::fromLatin1(kQuietWhileEngineStarts));
     if (sandboxOff) qputenv(kDisableSandbox, "1");
+    // The pages' content goes to a screen reader only with this set as the
+    // engine starts (it stays: the engine reads it again as it makes pages).
+    // It costs nothing that can be measured at start, and the engine builds
+    // the content's tree only once assistive technology asks for it.
+    if (!qEnvironmentVariableIsSet(kLinuxAccessibility)) qputenv(kLinuxAccessibility, "1");
     QWebEngineProfile::defaultProfile();
     qunsetenv(kDisableSandbox);
     QLoggingCategory::setFilterRules({});

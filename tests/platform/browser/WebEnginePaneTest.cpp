@@ -7,6 +7,7 @@
 #include "support/QtTestMain.h"
 #include "support/RawHttpServer.h"
 
+#include <QAccessible>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMessageBox>
@@ -28,6 +29,17 @@ std::size_t RequestsFor(const RawHttpServer& server, const std::string& path) {
     return std::size_t(std::count_if(requests.begin(), requests.end(), [&](const std::string& r) {
         return r.rfind("GET " + path + " ", 0) == 0;
     }));
+}
+
+// Every name and value in the accessible tree under `root`.
+QStringList AccessibleTexts(QAccessibleInterface* root, int depth = 0) {
+    QStringList texts;
+    if (!root || depth > 30) return texts;
+    for (const auto kind : {QAccessible::Name, QAccessible::Value})
+        if (const QString text = root->text(kind); !text.isEmpty()) texts << text;
+    for (int i = 0; i < root->childCount(); ++i)
+        texts << AccessibleTexts(root->child(i), depth + 1);
+    return texts;
 }
 
 }  // namespace
@@ -268,6 +280,28 @@ private slots:
         QCOMPARE(pane.url(), QUrl("about:blank"));
         for (const char* path : {"/refresh", "/object", "/embed", "/frame"})
             QVERIFY2(RequestsFor(server, path) == 0, path);
+    }
+
+    // What the pane shows reaches a screen reader once assistive technology
+    // is there.
+    void resultPaneExportsItsTextToAssistiveTechnology() {
+        platform::ResultPane pane(nullptr);
+        pane.resize(400, 300);
+        pane.show();
+        QSignalSpy written(&pane, &platform::ResultPane::bodyWritten);
+        pane.Navigate("about:blank");
+        pane.SetBodyHtml(QString::fromUtf8(
+            "<table><tr><td><b>100.00 CNY</b></td><td>=</td><td><b>445.137 RUB</b></td>"
+            "</tr></table>"));
+        QVERIFY(written.wait(kLoadTimeoutMs));
+        QAccessible::setActive(true);
+        const auto exported = [&] {
+            return AccessibleTexts(QAccessible::queryAccessibleInterface(&pane))
+                .join(u'|')
+                .contains("445.137 RUB");
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(exported(), kLoadTimeoutMs);
+        QAccessible::setActive(false);
     }
 
     void aClickedNewWindowLinkOpensInTheDesktopsBrowser() {
