@@ -74,8 +74,25 @@ QLabel* MakeWhiteLabel(QWidget* parent, const char* caption, QRect geometry) {
     return label;
 }
 
+// A currency list. Qt tells a screen reader of a new current row as a move
+// of the focus, whether or not the list has it: a quick search or a quick
+// button moves the row while the keys stay where they are, and the reader
+// would name a row the user is not on. Only the list with the focus says so.
+class CurrencyList final : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+        if (hasFocus())
+            QListWidget::currentChanged(current, previous);
+        else
+            QAbstractItemView::currentChanged(current, previous);
+    }
+};
+
 QListWidget* MakeListBox(QWidget* parent, QRect geometry) {
-    auto* list = new QListWidget(parent);
+    auto* list = new CurrencyList(parent);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setUniformItemSizes(true);
     list->setGeometry(geometry);

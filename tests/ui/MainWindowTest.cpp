@@ -11,6 +11,10 @@
 #include "support/FakeRun.h"
 #include "support/QtTestMain.h"
 
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+#include <private/qguiapplication_p.h>
+
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QDateEdit>
@@ -33,6 +37,7 @@
 #include <QTextLayout>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <tuple>
@@ -279,6 +284,50 @@ private slots:
         QTest::addColumn<bool>("deferred");
         QTest::newRow("panes made at start") << false;
         QTest::newRow("panes made as the program makes them") << true;
+    }
+
+    // A screen reader hears of a row only where the keys are: typing in a
+    // quick search field moves the list's current row, and no focus event
+    // says the focus went there.
+    void quickSearchAnnouncesNoRowTheKeysAreNotOn() {
+        FakeRun fake(TestSettings());
+        Tformmain& w = fake.w;
+        w.ShowCentred();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.SpeedButton3Click();
+        w.edt2->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), w.edt2);
+        static QList<std::pair<QObject*, QAccessible::Event>> events;
+        events.clear();
+        QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+            events << std::pair{event->object(), event->type()};
+        });
+        // As when a screen reader is there: Qt sends its events only then.
+        QPlatformAccessibility* platform =
+            QGuiApplicationPrivate::platformIntegration()->accessibility();
+        QVERIFY(platform);
+        platform->setActive(true);
+        const auto restore = qScopeGuard([platform] {
+            platform->setActive(false);
+            QAccessible::installUpdateHandler(nullptr);
+        });
+        const int before = w.ListBox2->currentRow();
+        QTest::keyClicks(w.edt2, "usd");
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(w.ListBox2->currentRow() != before);  // the search moved the row
+        QCOMPARE(QApplication::focusWidget(), w.edt2);
+        for (const auto& [object, type] : events)
+            QVERIFY2(!(type == QAccessible::Focus && object == w.ListBox2),
+                     "a focus event for the list's row");
+        // In the list itself a new row is announced as ever.
+        w.ListBox2->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), w.ListBox2);
+        events.clear();
+        QTest::keyClick(w.ListBox2, Qt::Key_Down);
+        QVERIFY(std::find(events.cbegin(), events.cend(),
+                          std::pair<QObject*, QAccessible::Event>{
+                              w.ListBox2, QAccessible::Focus}) != events.cend());
     }
 
     void tabOrderRunsAsDesigned() {
