@@ -7,6 +7,8 @@
 #include "forex/HttpClient.h"
 #include "forex/QuickSearch.h"
 #include "forex/Quotation.h"
+#include "platform/browser/PageText.h"
+#include "platform/shell/Announcement.h"
 #include "platform/shell/ErrorBox.h"
 #include "platform/shell/Panel.h"
 #include "platform/shell/WaitWhile.h"
@@ -327,6 +329,7 @@ void Tformmain::CreateControls(const platform::PaneFactory& makePane) {
                                        QStringLiteral("停止换算"));
     pnlWait->setGeometry(8, 288, 681, 30);
     FillBackground(pnlWait, ui::kMoneyGreen);
+    resultSaid_ = new platform::Announcement(Panel2);
 }
 
 void Tformmain::NameControls() {
@@ -631,7 +634,10 @@ void Tformmain::ConvertSelected() {
             return forex::ConvertAmount(client, settings_, amount, source, target, &stop);
         },
         *pnlWait);
-    WebBrowser2->SetBodyHtml(QString::fromStdString(fragment));
+    const QString markup = QString::fromStdString(fragment);
+    WebBrowser2->SetBodyHtml(markup);
+    // A screen reader says the result where the keys are.
+    resultSaid_->Say(QStringLiteral("换算结果：") + platform::ShownText(markup));
 }
 
 void Tformmain::closeEvent(QCloseEvent* event) {

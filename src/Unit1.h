@@ -29,8 +29,9 @@ namespace forex {
 class HttpClient;
 }
 namespace platform {
+class Announcement;
 class WaitNotice;
-}
+}  // namespace platform
 
 class Tformmain : public QWidget {
     Q_OBJECT
@@ -108,8 +109,9 @@ private:
 
     const forex::Settings settings_;
     QPointer<TForm1> Form1;
-    QList<QWidget*> tabOrder_;                 // the controls as Tab runs through them
-    QPointer<QMdiSubWindow> calculatorFrame_;  // the caption bar and frame Form1 shows in here
+    platform::Announcement* resultSaid_ = nullptr;  // each result, to a screen reader
+    QList<QWidget*> tabOrder_;                      // the controls as Tab runs through them
+    QPointer<QMdiSubWindow> calculatorFrame_;       // the caption bar and frame Form1 shows in here
     bool converting_ = false;
     QObject* committedIn_ = nullptr;  // the field an input method is committing text to
 };

@@ -18,7 +18,10 @@
 #include "support/RawHttpServer.h"
 #include "support/TestData.h"
 
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 #include <qpa/qwindowsysteminterface.h>
+#include <private/qguiapplication_p.h>
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -29,6 +32,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTimer>
@@ -280,6 +284,43 @@ private slots:
         QCOMPARE(panes.result->bodies, QStringList{Fragment()});
         QCOMPARE(w.Edit1->text(), QString("250"));
         QCOMPARE(w.edt1->text(), QString::fromUtf8("中国"));
+    }
+
+    // A screen reader hears that the program waits and then the result,
+    // while the keys stay on the button pressed: each is a notification it
+    // speaks as it shows.
+    void theWaitAndTheResultAreAnnounced() {
+        RawHttpServer converter;
+        converter.SetDefaultReply(RawHttpServer::Ok(ConverterPage(converter)));
+        ConverterView view(converter);
+        Tformmain& w = view.w;
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.Button1->setFocus(Qt::TabFocusReason);
+        static QStringList said;  // the notifications as they showed
+        said.clear();
+        QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+            if (event->type() != QAccessible::ObjectShow) return;
+            if (QAccessibleInterface* shown = event->accessibleInterface();
+                shown && shown->role() == QAccessible::Notification)
+                said << shown->text(QAccessible::Name);
+        });
+        QPlatformAccessibility* platform =
+            QGuiApplicationPrivate::platformIntegration()->accessibility();
+        QVERIFY(platform);
+        platform->setActive(true);  // as when a screen reader is there
+        const auto restore = qScopeGuard([platform] {
+            platform->setActive(false);
+            QAccessible::installUpdateHandler(nullptr);
+        });
+        QTest::keyClick(w.windowHandle(), Qt::Key_Space);
+        QCOMPARE(view.panes.result->bodies.size(), 1);
+        QCOMPARE(said.size(), 2);
+        QCOMPARE(said[0], QString::fromUtf8("换算进度"));
+        QVERIFY2(said[1].startsWith(QString::fromUtf8("换算结果：")) &&
+                     said[1].contains("100.00 CNY = 445.137 RUB"),
+                 qPrintable(said[1]));
+        QCOMPARE(QApplication::focusWidget(), w.Button1);
     }
 
     void convertButtonSendsTheSelectionsAndTheEncodedAmount() {

@@ -727,6 +727,7 @@ private slots:
         row("Panel1", "", QAccessible::Pane);
         row("Panel2", "", QAccessible::Pane);
         row("WebBrowser2", "换算结果", QAccessible::Client);
+        row("pnlWait", "换算进度", QAccessible::Notification);  // spoken as it shows
         row("Button1", "选好币种点这里开始转换", QAccessible::Button);
         row("Button2", "人民币->卢布", QAccessible::Button);
         row("Button5", "美元->人民币", QAccessible::Button);

@@ -1,30 +1,16 @@
 #include "platform/browser/NoEnginePane.h"
 
+#include "platform/browser/PageText.h"
 #include "platform/browser/WebEnginePane.h"
 
-#include <QTextDocument>
-
 namespace platform {
-namespace {
-
-// A document that loads nothing a markup names (an image, a style sheet):
-// only the markup's own text and layout are shown.
-class TextOnly final : public QTextDocument {
-public:
-    using QTextDocument::QTextDocument;
-
-protected:
-    QVariant loadResource(int, const QUrl&) override { return {}; }
-};
-
-}  // namespace
 
 const QString NoEnginePane::kNotice = QStringLiteral(
     "网页引擎无法启动（系统的共享内存 /dev/shm 不能写入），网页无法显示。"
     "换算和计算器仍可使用，换算结果以文字显示。");
 
 NoEnginePane::NoEnginePane(QWidget* parent) : QTextEdit(parent) {
-    setDocument(new TextOnly(this));
+    setDocument(new TextOnlyDocument(this));
     setReadOnly(true);
     setPlainText(kNotice);
 }

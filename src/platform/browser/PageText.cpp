@@ -1,6 +1,7 @@
 #include "platform/browser/PageText.h"
 
 #include <QList>
+#include <QStringList>
 
 namespace platform {
 namespace {
@@ -54,6 +55,15 @@ QString ScriptString(const QString& text) {
     QString quoted;
     AppendScriptString(quoted, text);
     return quoted;
+}
+
+QString ShownText(const QString& markup) {
+    TextOnlyDocument document;
+    document.setHtml(markup);
+    QStringList lines;
+    for (const QString& line : document.toPlainText().split(u'\n'))
+        if (const QString shown = Printable(line).simplified(); !shown.isEmpty()) lines << shown;
+    return lines.join(u' ');
 }
 
 }  // namespace platform

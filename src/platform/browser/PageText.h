@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QTextDocument>
 
 namespace platform {
 
@@ -19,5 +20,19 @@ QString PrintableStart(const QString& text, qsizetype maxCharacters);
 QString ScriptString(const QString& text);
 // The same, added to the end of a script (a body write of megabytes).
 void AppendScriptString(QString& script, const QString& text);
+
+// A document that loads nothing a markup names (an image, a style sheet, a
+// file): only the markup's own text and layout are there.
+class TextOnlyDocument final : public QTextDocument {
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    QVariant loadResource(int, const QUrl&) override { return {}; }
+};
+
+// The text a markup shows, printable, on one line: what a screen reader
+// says of it.
+QString ShownText(const QString& markup);
 
 }  // namespace platform

@@ -31,8 +31,9 @@ public:
 
 // What the user sees of a wait, a strip where it is placed: what is waited
 // for, the seconds waited so far, how to stop, and a 停止 button. Hidden but
-// during a wait.
+// during a wait. A screen reader hears it as an alert as it shows.
 class WaitNotice final : public QFrame {
+    Q_OBJECT
 public:
     // The window that waits says what for, how to stop, and what a screen
     // reader calls the stop button.

@@ -31,8 +31,11 @@ std::size_t RequestsFor(const RawHttpServer& server, const std::string& path) {
     }));
 }
 
-// Every name and value in the accessible tree under `root`.
-QStringList AccessibleTexts(QAccessibleInterface* root, int depth = 0) {
+// Every name and value in the accessible tree under `root`. The engine's
+// own interfaces are of a type whose run-time type information the
+// sanitizers cannot match across its library: its calls go unchecked.
+__attribute__((no_sanitize("vptr"))) QStringList AccessibleTexts(QAccessibleInterface* root,
+                                                                 int depth = 0) {
     QStringList texts;
     if (!root || depth > 30) return texts;
     for (const auto kind : {QAccessible::Name, QAccessible::Value})
