@@ -34,9 +34,13 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
+#include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <functional>
@@ -244,7 +248,20 @@ Tformmain::Tformmain(forex::Settings settings, const platform::PaneFactory& make
       settings_(std::move(settings)) {
     setObjectName("formmain");
     setWindowTitle(CaptionFor(settings_));
-    setFixedSize(kClientWidth, kClientHeight);
+    // The controls keep their designed places in a client area of the
+    // designed size; where the screen has less room (a laptop at 150 %), the
+    // window takes what there is and the client area scrolls.
+    scroller_ = new QScrollArea(this);
+    scroller_->setFrameShape(QFrame::NoFrame);
+    scroller_->setFocusPolicy(Qt::NoFocus);
+    client_ = new QWidget;
+    client_->setObjectName("client");
+    client_->setFixedSize(kClientWidth, kClientHeight);
+    scroller_->setWidget(client_);
+    auto* fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(scroller_);
+    FitTo(QGuiApplication::primaryScreen());
     setFont(ui::WindowFont());
     CreateControls(makePane);
     NameControls();
@@ -266,10 +283,10 @@ QString Tformmain::CaptionFor(const forex::Settings& settings) {
 void Tformmain::CreateControls(const platform::PaneFactory& makePane) {
     // Creation order matters: Panel2 comes after WebBrowser1 and so lies
     // above it, hiding it completely when shown.
-    WebBrowser1 = makePane.main(this);
+    WebBrowser1 = makePane.main(client_);
     WebBrowser1->Widget()->setGeometry(0, 48, 697, 489);
 
-    Panel1 = MakePanel(this, {0, 0, 699, 48});
+    Panel1 = MakePanel(client_, {0, 0, 699, 48});
     SpeedButton1 = MakeSpeedButton(Panel1, "查询当日外汇排价", {160, 8, 153, 25});
     SpeedButton2 = MakeSpeedButton(Panel1, "计算器", {536, 8, 153, 25});
     SpeedButton3 = MakeSpeedButton(Panel1, "卢布等世界货币互换", {344, 8, 153, 25});
@@ -278,7 +295,7 @@ void Tformmain::CreateControls(const platform::PaneFactory& makePane) {
     DateTimePicker1->setDisplayFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
     DateTimePicker1->setGeometry(8, 8, 145, 25);
 
-    Panel2 = MakePanel(this, {0, 48, 699, 494});
+    Panel2 = MakePanel(client_, {0, 48, 699, 494});
     FillBackground(Panel2, kAppWorkspace);
     Panel2->hide();
     Label1 = MakeWhiteLabel(Panel2, "请在下面文本框输入金额：", {504, 12, 170, 13});
@@ -476,10 +493,39 @@ void Tformmain::AttachCalculator(TForm1* form) { Form1 = form; }
 
 QMdiSubWindow* Tformmain::CalculatorFrame() const { return calculatorFrame_; }
 
+void Tformmain::FitTo(const QScreen* screen) {
+    QSize size(kClientWidth, kClientHeight);
+    if (screen) {
+        // The window system's frame, once it is known; before the window
+        // first shows, room for a caption bar and borders.
+        const QMargins frame = windowHandle() && !windowHandle()->frameMargins().isNull()
+                                   ? windowHandle()->frameMargins()
+                                   : QMargins(4, 32, 4, 4);
+        const QSize room = screen->availableGeometry().size() -
+                           QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroller_);
+        if (size.height() > room.height()) {
+            size.setHeight(room.height());
+            size.rwidth() += bar;
+        }
+        if (size.width() > room.width()) {
+            size.setWidth(room.width());
+            size.setHeight(std::min(size.height() + bar, room.height()));
+        }
+    }
+    setFixedSize(size);
+}
+
 void Tformmain::ShowCentred() {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        FitTo(screen);
         const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
+        const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        const QSize outer = size().grownBy(frame);
+        // Centred, frame and all, and never above or left of the available
+        // area: a window's position is its frame's.
+        move(std::max(area.left(), area.center().x() - outer.width() / 2),
+             std::max(area.top(), area.center().y() - outer.height() / 2));
     }
     show();
 }
@@ -511,7 +557,7 @@ void Tformmain::SpeedButton2Click() {
     // The calculator becomes a child of this window, inside a frame of its
     // own that draws its caption bar and close box and can be dragged about.
     if (!calculatorFrame_) {
-        auto* frame = new ChildFrame(this,
+        auto* frame = new ChildFrame(client_,
                                      Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                          Qt::WindowCloseButtonHint,

@@ -20,6 +20,8 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QScreen;
+class QScrollArea;
 class QMdiSubWindow;
 class QPushButton;
 class QToolButton;
@@ -106,9 +108,13 @@ private:
     // Whether the main pane's tools may act: not while the keys belong to the
     // calculator inside this window.
     bool PageToolsMayAct() const;
+    // The window's size: the designed one where the screen has room for it.
+    void FitTo(const QScreen* screen);
 
     const forex::Settings settings_;
     QPointer<TForm1> Form1;
+    QScrollArea* scroller_ = nullptr;
+    QWidget* client_ = nullptr;                     // the controls, at their designed places
     platform::Announcement* resultSaid_ = nullptr;  // each result, to a screen reader
     QList<QWidget*> tabOrder_;                      // the controls as Tab runs through them
     QPointer<QMdiSubWindow> calculatorFrame_;       // the caption bar and frame Form1 shows in here

@@ -208,7 +208,8 @@ private slots:
         QTest::mouseClick(w.SpeedButton2, Qt::LeftButton);
         QMdiSubWindow* frame = w.CalculatorFrame();
         QVERIFY(frame);
-        QCOMPARE(frame->parentWidget(), &w);
+        QCOMPARE(frame->window(), &w);
+        QCOMPARE(frame->parentWidget(), w.Panel1->parentWidget());  // where the controls are
         QCOMPARE(form.parentWidget(), frame);
         QCOMPARE(frame->pos(), QPoint(47, 83));
         QCOMPARE(frame->windowTitle(), QString::fromUtf8("简易计算器"));

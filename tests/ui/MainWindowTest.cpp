@@ -32,6 +32,9 @@
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleOptionGroupBox>
 #include <QTextLayout>
@@ -264,7 +267,8 @@ private slots:
         QCOMPARE(fake.panes.result->parentWidget(), w.Panel2);
         QCOMPARE(fake.panes.result->geometry(), QRect(8, 288, 681, 201));
         // A later sibling lies above an earlier one: Panel2 covers WebBrowser1.
-        const QObjectList& top = w.children();
+        const QObjectList& top = w.Panel2->parentWidget()->children();
+        QCOMPARE(fake.panes.main->parentWidget(), w.Panel2->parentWidget());
         QVERIFY(top.indexOf(w.Panel2) > top.indexOf(fake.panes.main));
         QCOMPARE(w.Button2->parentWidget(), w.GroupBox1);
         QCOMPARE(w.Button4->geometry().top(), 56);
@@ -328,6 +332,50 @@ private slots:
         QVERIFY(std::find(events.cbegin(), events.cend(),
                           std::pair<QObject*, QAccessible::Event>{
                               w.ListBox2, QAccessible::Focus}) != events.cend());
+    }
+
+    // The window keeps its designed size where the screen has room for it;
+    // on a screen with less (a 1366 x 768 laptop at 150 %, as CTest also
+    // runs this), it fits the available area and its client area scrolls,
+    // so that every control and the whole result pane can be reached.
+    void theWholeWindowIsReachableOnAnyScreen() {
+        FakeRun fake(TestSettings());
+        Tformmain& w = fake.w;
+        w.ShowCentred();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.SpeedButton3Click();
+        const QRect area = w.screen()->availableGeometry();
+        auto* scroller = w.findChild<QScrollArea*>();
+        QVERIFY(scroller && scroller->widget());
+        const QSize designed(699, 542);
+        QCOMPARE(scroller->widget()->size(), designed);
+        QVERIFY2(area.contains(w.frameGeometry()), qPrintable(QString("%1x%2 in %3x%4")
+                                                                  .arg(w.frameGeometry().width())
+                                                                  .arg(w.frameGeometry().height())
+                                                                  .arg(area.width())
+                                                                  .arg(area.height())));
+        if (area.height() >= designed.height() + 40 && area.width() >= designed.width() + 10) {
+            QCOMPARE(w.size(), designed);
+            QVERIFY(!scroller->verticalScrollBar()->isVisible());
+            return;
+        }
+        // Tab brings the result pane into view, the last of its lines too.
+        w.Edit1->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.windowHandle(), Qt::Key_Tab);
+        QTRY_VERIFY(w.WebBrowser2->Widget()->isAncestorOf(QApplication::focusWidget()) ||
+                    QApplication::focusWidget() == w.WebBrowser2->Widget());
+        QWidget* result = w.WebBrowser2->Widget();
+        const QRect shown = QRect(result->mapTo(scroller->viewport(), QPoint(0, 0)), result->size())
+                                .intersected(scroller->viewport()->rect());
+        QVERIFY2(shown.height() >= std::min(result->height(), scroller->viewport()->height()),
+                 qPrintable(QString::number(shown.height())));
+        // And the scroll bars reach the client area's far corner.
+        scroller->verticalScrollBar()->setValue(scroller->verticalScrollBar()->maximum());
+        scroller->horizontalScrollBar()->setValue(scroller->horizontalScrollBar()->maximum());
+        const QPoint corner = scroller->widget()->mapTo(
+            scroller->viewport(), QPoint(designed.width() - 1, designed.height() - 1));
+        QVERIFY(scroller->viewport()->rect().contains(corner));
     }
 
     void tabOrderRunsAsDesigned() {
