@@ -36,6 +36,8 @@ inline constexpr Qt::WindowFlags kFixedWindowFlags =
     Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
     Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 
+// The windows' font: 8 point, 11 pixels at 96 pixels per inch, and larger
+// where the desktop sets its texts larger, as its own boxes are.
 inline QFont WindowFont() {
     QFont font;
     // The texts are Simplified Chinese: a Simplified face comes before the
@@ -43,7 +45,7 @@ inline QFont WindowFont() {
     font.setFamilies({QStringLiteral("Sans Serif"), QStringLiteral("Noto Sans CJK SC"),
                       QStringLiteral("WenQuanYi Micro Hei")});
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
+    font.setPointSizeF(8.25);
     return font;
 }
 

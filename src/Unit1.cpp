@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QDateEdit>
+#include <QFontInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -52,7 +53,8 @@ namespace {
 
 constexpr int kClientWidth = 699;
 constexpr int kClientHeight = 542;
-constexpr int kListItemHeight = 13;
+// A list row is 13 pixels high for the 11-pixel text, and grows with it.
+int ListItemHeight() { return qRound(13.0 * QFontInfo(ui::WindowFont()).pixelSize() / 11.0); }
 
 const QColor kAppWorkspace(171, 171, 171);
 
@@ -303,9 +305,10 @@ void Tformmain::CreateControls(const platform::PaneFactory& makePane) {
     lbl2 = MakeWhiteLabel(Panel2, "快速定位", {242, 13, 60, 13});
 
     ListBox1 = MakeListBox(Panel2, {8, 37, 225, 244});
+    const int rowHeight = ListItemHeight();
     for (std::string_view entry : forex::CurrencyCatalogue()) {
         auto* item = new QListWidgetItem(QString::fromUtf8(entry.data(), qsizetype(entry.size())));
-        item->setSizeHint({0, kListItemHeight});
+        item->setSizeHint({0, rowHeight});
         ListBox1->addItem(item);
     }
 

@@ -18,6 +18,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QDateEdit>
+#include <QFontInfo>
 #include <QFrame>
 #include <QGlyphRun>
 #include <QGroupBox>
@@ -376,6 +377,26 @@ private slots:
         const QPoint corner = scroller->widget()->mapTo(
             scroller->viewport(), QPoint(designed.width() - 1, designed.height() - 1));
         QVERIFY(scroller->viewport()->rect().contains(corner));
+    }
+
+    // The windows' text is 8 point: 11 pixels at 96 pixels per inch, and as
+    // much larger as the desktop's own where it sets its texts larger (120
+    // per inch with whole-number scaling, as CTest also runs this), its
+    // list rows with it.
+    void theTextFollowsTheDesktopsTextSize() {
+        FakeRun fake(TestSettings());
+        Tformmain& w = fake.w;
+        const qreal dpi = w.screen()->logicalDotsPerInchY();
+        const int text = qRound(11 * dpi / 96);
+        for (QWidget* control : {static_cast<QWidget*>(w.Label1), static_cast<QWidget*>(w.Button2),
+                                 static_cast<QWidget*>(w.ListBox1),
+                                 static_cast<QWidget*>(fake.run.CalculatorWindow())})
+            QCOMPARE(QFontInfo(control->font()).pixelSize(), text);
+        w.ShowCentred();
+        w.SpeedButton3Click();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.ListBox1->visualItemRect(w.ListBox1->item(0)).height(),
+                 qRound(13.0 * text / 11));
     }
 
     void tabOrderRunsAsDesigned() {
