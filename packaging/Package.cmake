@@ -56,5 +56,9 @@ quotation page for a picked date; it converts an amount between two of
 319 currencies by asking an online converter service and shows the
 trimmed result table, with quick search over each currency list and four
 quick buttons for the yuan, the rouble and the US dollar; and it has a
-calculator with the four operations and scientific keys.")
+calculator with the four operations and scientific keys.
+.
+The program contacts online services: the bank's quotation page, the
+converter service, and the maker's advertisement page, which it shows at
+every start.")
 include(CPack)
