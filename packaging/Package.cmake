@@ -46,8 +46,13 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk | fonts-wqy-microhei")
 # Qt's own texts (buttons, the calendar) in the user's language; the program
-# native on a Wayland desktop rather than through XWayland.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-wayland")
+# native on a Wayland desktop rather than through XWayland; xdg-open, which
+# the links handed to the desktop need; the system's certificates, which
+# the converter's certificate check reads.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-wayland, xdg-utils, ca-certificates")
+# The folders as Debian has them, whatever the umask of the build.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "daily exchange-rate page, currency converter and calculator")
 set(CPACK_PACKAGE_DESCRIPTION
 "Quorvane is a small desktop tool for Chinese-speaking users that does
