@@ -1,6 +1,6 @@
 # What the Debian package holds besides the program, its menu entry and its
 # icons: the copyright file, the changelog, the manual page and the AppStream
-# metadata; and the package's own fields. `cpack -G DEB` in a build folder
+# metadata; and the package's own fields, made the same on every build. `cpack -G DEB` in a build folder
 # makes the package; scripts/check-package.sh checks it with lintian.
 
 # The maintainer writes from the maker's domain (the maker's web host without
@@ -29,9 +29,19 @@ foreach(pair "${CMAKE_BINARY_DIR}/packaging/changelog|changelog.gz"
 endforeach()
 add_custom_target(package_documents ALL DEPENDS ${compressed})
 
-install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
-        DESTINATION ${doc_dir})
-install(FILES ${CMAKE_BINARY_DIR}/packaging/quorvane.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# An install as a distribution makes it (cmake --install) has the plain
+# manual page; the Debian-only documents, and the page compressed as Debian
+# wants it, go into the package CPack makes only (cpack-documents.cmake).
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/quorvane.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+set(CPACK_QUORVANE_DOCUMENTS
+    "${CMAKE_BINARY_DIR}/packaging/copyright|${doc_dir}"
+    "${CMAKE_BINARY_DIR}/packaging/changelog.gz|${doc_dir}"
+    "${CMAKE_BINARY_DIR}/packaging/quorvane.1.gz|${CMAKE_INSTALL_MANDIR}/man1")
+set(CPACK_QUORVANE_PLAIN_MANUAL "${CMAKE_INSTALL_MANDIR}/man1/quorvane.1")
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack-documents.cmake)
+# The package's file times: SOURCE_DATE_EPOCH, or the last commit's.
+set(CPACK_QUORVANE_SOURCE_DIR "${CMAKE_SOURCE_DIR}")
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-epoch.cmake)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/cn.mirelko.quorvane.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
