@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Makes the Debian package from a built tree and checks it as Debian would:
 # lintian (no errors, no warnings), the desktop entry and the AppStream
-# metadata as installed. Prints what each check said; exits non-zero when one
+# metadata as installed; then builds the package twice more from the last
+# commit, in two folders of different names, and checks the two are the
+# same byte for byte. Prints what each check said; exits non-zero when one
 # fails.
 #   scripts/check-package.sh BUILD_DIR
 source "$(dirname "$0")/common.sh"
@@ -26,4 +28,30 @@ echo "== desktop-file-validate" >&2
 desktop-file-validate "$tree"/usr/share/applications/*.desktop >&2 || status=1
 echo "== appstreamcli validate" >&2
 appstreamcli validate --no-net --pedantic "$tree"/usr/share/metainfo/*.metainfo.xml >&2 || status=1
+
+echo "== built twice: the same package" >&2
+if git -C "$ROOT" rev-parse --verify -q HEAD >/dev/null; then
+    twice="$(mktemp -d "${TMPDIR:-/tmp}/quorvane-twice.XXXXXX")"
+    built=()
+    for where in first "second, elsewhere"; do
+        dir="$twice/$where/quorvane"
+        mkdir -p "$(dirname "$dir")"
+        git clone -q "$ROOT" "$dir" &&
+            cmake -S "$dir" -B "$dir/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+                -DBUILD_TESTING=OFF -DQUORVANE_BENCHMARKS=OFF >"$twice/log" 2>&1 &&
+            cmake --build "$dir/build" >>"$twice/log" 2>&1 &&
+            (cd "$dir/build" && cpack -G DEB -B "$dir/package" >>"$twice/log" 2>&1) ||
+            { cat "$twice/log" >&2; fail "the package could not be built in $dir"; }
+        built+=("$dir"/package/quorvane_*.deb)
+    done
+    if cmp "${built[0]}" "${built[1]}" >&2; then
+        echo "the same: $(sha256sum <"${built[0]}" | cut -d' ' -f1)" >&2
+    else
+        echo "the two packages differ (diffoscope tells where): ${built[*]}" >&2
+        status=1
+    fi
+    [ "$status" -ne 0 ] || rm -rf "$twice"
+else
+    echo "not a git checkout: the last commit cannot be built again" >&2
+fi
 exit "$status"
