@@ -868,12 +868,21 @@ private slots:
             QWidget* f = QApplication::focusWidget();
             return f && (f == place || place->isAncestorOf(f));
         };
+        // The result pane shows that it has the focus: a frame in the
+        // selection colour along its edge.
+        QWidget* resultPlace = w.WebBrowser2->Widget();
+        const auto framed = [&] {
+            const QImage shown = resultPlace->grab().toImage();
+            return shown.pixelColor(0, shown.height() / 2) ==
+                   resultPlace->palette().color(QPalette::Highlight);
+        };
         const auto runThrough = [&] {
             w.ListBox1->setFocus(Qt::TabFocusReason);
             for (qsizetype i = 1; i < expected.size(); ++i) {
                 QTest::keyClick(w.windowHandle(), Qt::Key_Tab);
                 QTRY_VERIFY2_WITH_TIMEOUT(focusIn(expected[i]),
                                           qPrintable(expected[i]->objectName()), kLoadTimeoutMs);
+                QCOMPARE(framed(), expected[i] == resultPlace);
             }
             // And back.
             w.Button2->setFocus(Qt::TabFocusReason);

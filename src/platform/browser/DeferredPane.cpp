@@ -1,11 +1,52 @@
 #include "platform/browser/DeferredPane.h"
 
+#include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPen>
 #include <QResizeEvent>
 #include <QTimer>
 
 namespace platform {
+namespace {
+
+// A frame in the selection colour along the edge of the pane below it while
+// the keys are in that pane: a view of the engine shows no focus of its own
+// when nothing in its document takes it. It draws nothing else and takes no
+// input.
+class FocusRing final : public QWidget {
+public:
+    explicit FocusRing(QWidget* pane) : QWidget(pane->parentWidget()), pane_(pane) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        pane_->installEventFilter(this);
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            setVisible(now && (now == pane_ || pane_->isAncestorOf(now)));
+            if (isVisible()) raise();
+        });
+        setGeometry(pane_->geometry());
+        hide();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
+            setGeometry(pane_->geometry());
+        return QWidget::eventFilter(watched, event);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), kWidth));
+        painter.drawRect(
+            QRectF(rect()).adjusted(kWidth / 2.0, kWidth / 2.0, -kWidth / 2.0, -kWidth / 2.0));
+    }
+
+private:
+    static constexpr int kWidth = 2;
+    QWidget* const pane_;
+};
+
+}  // namespace
 
 DeferredPane::DeferredPane(QWidget* parent, Maker make, std::function<void(const QString&)> check,
                            MakeWhen when)
@@ -85,6 +126,7 @@ void DeferredResultPane::SetBodyHtml(const QString& markup) {
 }
 
 void DeferredResultPane::Made() {
+    new FocusRing(result_->Widget());
     if (body_) result_->SetBodyHtml(*std::exchange(body_, std::nullopt));
 }
 
