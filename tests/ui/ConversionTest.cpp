@@ -10,6 +10,7 @@
 #include "platform/http/CurlHttpClient.h"
 #include "platform/shell/ErrorBox.h"
 #include "platform/shell/WaitWhile.h"
+#include "support/AccessibilityEvents.h"
 #include "support/ErrorBoxes.h"
 #include "support/FailingCodePage.h"
 #include "support/FakeRun.h"
@@ -297,24 +298,11 @@ private slots:
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         w.Button1->setFocus(Qt::TabFocusReason);
-        static QStringList said;  // the notifications as they showed
-        said.clear();
-        QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
-            if (event->type() != QAccessible::ObjectShow) return;
-            if (QAccessibleInterface* shown = event->accessibleInterface();
-                shown && shown->role() == QAccessible::Notification)
-                said << shown->text(QAccessible::Name);
-        });
-        QPlatformAccessibility* platform =
-            QGuiApplicationPrivate::platformIntegration()->accessibility();
-        QVERIFY(platform);
-        platform->setActive(true);  // as when a screen reader is there
-        const auto restore = qScopeGuard([platform] {
-            platform->setActive(false);
-            QAccessible::installUpdateHandler(nullptr);
-        });
+        AccessibilityEvents spoken;
+        QVERIFY(AccessibilityEvents::Available());
         QTest::keyClick(w.windowHandle(), Qt::Key_Space);
         QCOMPARE(view.panes.result->bodies.size(), 1);
+        const QStringList said = spoken.Said();
         QCOMPARE(said.size(), 2);
         QCOMPARE(said[0], QString::fromUtf8("换算进度"));
         QVERIFY2(said[1].startsWith(QString::fromUtf8("换算结果：")) &&

@@ -7,13 +7,10 @@
 #include "platform/browser/FindBar.h"
 #include "platform/browser/MainPane.h"
 #include "platform/shell/ErrorBox.h"
+#include "support/AccessibilityEvents.h"
 #include "support/ErrorBoxes.h"
 #include "support/FakeRun.h"
 #include "support/QtTestMain.h"
-
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
-#include <private/qguiapplication_p.h>
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -303,36 +300,24 @@ private slots:
         w.SpeedButton3Click();
         w.edt2->setFocus(Qt::TabFocusReason);
         QTRY_COMPARE(QApplication::focusWidget(), w.edt2);
-        static QList<std::pair<QObject*, QAccessible::Event>> events;
-        events.clear();
-        QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
-            events << std::pair{event->object(), event->type()};
-        });
-        // As when a screen reader is there: Qt sends its events only then.
-        QPlatformAccessibility* platform =
-            QGuiApplicationPrivate::platformIntegration()->accessibility();
-        QVERIFY(platform);
-        platform->setActive(true);
-        const auto restore = qScopeGuard([platform] {
-            platform->setActive(false);
-            QAccessible::installUpdateHandler(nullptr);
-        });
+        AccessibilityEvents spoken;
+        QVERIFY(AccessibilityEvents::Available());
         const int before = w.ListBox2->currentRow();
         QTest::keyClicks(w.edt2, "usd");
         QCoreApplication::sendPostedEvents();
         QVERIFY(w.ListBox2->currentRow() != before);  // the search moved the row
         QCOMPARE(QApplication::focusWidget(), w.edt2);
-        for (const auto& [object, type] : events)
-            QVERIFY2(!(type == QAccessible::Focus && object == w.ListBox2),
+        for (const AccessibilityEvents::Event& e : spoken.events)
+            QVERIFY2(!(e.type == QAccessible::Focus && e.object == w.ListBox2),
                      "a focus event for the list's row");
         // In the list itself a new row is announced as ever.
         w.ListBox2->setFocus(Qt::TabFocusReason);
         QTRY_COMPARE(QApplication::focusWidget(), w.ListBox2);
-        events.clear();
+        spoken.events.clear();
         QTest::keyClick(w.ListBox2, Qt::Key_Down);
-        QVERIFY(std::find(events.cbegin(), events.cend(),
-                          std::pair<QObject*, QAccessible::Event>{
-                              w.ListBox2, QAccessible::Focus}) != events.cend());
+        QVERIFY(std::any_of(spoken.events.cbegin(), spoken.events.cend(), [&](const auto& e) {
+            return e.type == QAccessible::Focus && e.object == w.ListBox2;
+        }));
     }
 
     // The window keeps its designed size where the screen has room for it;

@@ -1,5 +1,7 @@
 #include "platform/browser/FindBar.h"
 
+#include "platform/shell/Announcement.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -37,6 +39,7 @@ FindBar::FindBar(QWebEnginePage* page, QWidget* parent) : QWidget(parent), page_
     // field the keys stay in describes itself with it too.
     status_ = new QLabel(this);
     status_->setAccessibleDescription(QStringLiteral("查找结果"));
+    said_ = new Announcement(this);
     QToolButton* close = Button(this, QStringLiteral("✕"), QStringLiteral("关闭查找栏"));
     layout->addWidget(field_, 1);
     layout->addWidget(previous);
@@ -104,6 +107,8 @@ void FindBar::Show(const QWebEngineFindTextResult& result) {
                                                          .arg(result.activeMatch())
                                                          .arg(result.numberOfMatches()));
     field_->setAccessibleDescription(status_->text());
+    // A screen reader says each count, the keys staying in the field.
+    said_->Say(status_->text());
 }
 
 }  // namespace platform

@@ -11,6 +11,8 @@ class QWebEnginePage;
 
 namespace platform {
 
+class Announcement;
+
 class FindBar final : public QWidget {
     Q_OBJECT
 public:
@@ -36,6 +38,7 @@ private:
     QWebEnginePage* page_;
     QLineEdit* field_;
     QLabel* status_;
+    Announcement* said_;
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include "platform/browser/Dialogs.h"
 #include "platform/browser/FindBar.h"
 #include "platform/browser/MainPane.h"
+#include "support/AccessibilityEvents.h"
 #include "support/ErrorBoxes.h"
 #include "support/PaneScript.h"
 #include "support/QtTestMain.h"
@@ -111,10 +112,18 @@ private slots:
             {Qt::Key_Return, Qt::ShiftModifier, "第 3 项，共 3 项"},
             {Qt::Key_F3, Qt::ShiftModifier, "第 2 项，共 3 项"},
         };
+        // A screen reader says each count as it comes, the keys staying in
+        // the field.
+        AccessibilityEvents spoken;
+        QVERIFY(AccessibilityEvents::Available());
         for (const auto& step : steps) {
             Keys(pane, step.key, step.modifiers);
             QTRY_COMPARE_WITH_TIMEOUT(status(), QString::fromUtf8(step.shown), kLoadTimeoutMs);
+            QTRY_VERIFY(!spoken.Said().isEmpty());
+            QCOMPARE(spoken.Said().last(), status());
+            QVERIFY(bar.Field()->hasFocus());
         }
+        QCOMPARE(spoken.Said().size(), qsizetype(std::size(steps)));
         QCOMPARE(bar.Field()->accessibleName(), QString::fromUtf8("查找内容"));
         // A screen reader finds the count: as the result's own text, and as
         // the description of the field the keys are in.
