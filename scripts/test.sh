@@ -2,7 +2,8 @@
 # Checks that the sources keep the house style (.clang-format), then builds
 # Quorvane with its tests and runs every test, headless: once as
 # shipped (then makes the Debian package and checks it with lintian,
-# desktop-file-validate and appstreamcli), once built with AddressSanitizer
+# desktop-file-validate and appstreamcli, and that two builds of the last
+# commit make the same package), once built with AddressSanitizer
 # and UndefinedBehaviorSanitizer, and each fuzz target for a short while
 # (QUORVANE_FUZZ_SECONDS, 20 by default; scripts/fuzz.sh runs them for
 # longer). Installs what it needs on Debian 12. Exits non-zero when any test
