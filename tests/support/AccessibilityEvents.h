@@ -22,12 +22,7 @@ public:
 
     AccessibilityEvents() {
         current() = this;
-        QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
-            QAccessibleInterface* shown = event->accessibleInterface();
-            current()->events << Event{event->object(), event->type(),
-                                       shown ? shown->role() : QAccessible::NoRole,
-                                       shown ? shown->text(QAccessible::Name) : QString()};
-        });
+        QAccessible::installUpdateHandler(&Record);
         if (QPlatformAccessibility* platform = Platform()) platform->setActive(true);
     }
     ~AccessibilityEvents() {
@@ -53,6 +48,15 @@ public:
     QList<Event> events;
 
 private:
+    // The engine's accessible interfaces are of types whose run-time type
+    // information the sanitizers cannot match across its library: calls on
+    // them go unchecked here.
+    __attribute__((no_sanitize("vptr"))) static void Record(QAccessibleEvent* event) {
+        QAccessibleInterface* shown = event->accessibleInterface();
+        current()->events << Event{event->object(), event->type(),
+                                   shown ? shown->role() : QAccessible::NoRole,
+                                   shown ? shown->text(QAccessible::Name) : QString()};
+    }
     static QPlatformAccessibility* Platform() {
         return QGuiApplicationPrivate::platformIntegration()->accessibility();
     }
