@@ -3,12 +3,14 @@
 # lintian (no errors, no warnings), the desktop entry and the AppStream
 # metadata as installed; then builds the package twice more from the last
 # commit, in two folders of different names, and checks the two are the
-# same byte for byte. Prints what each check said; exits non-zero when one
-# fails.
+# same byte for byte; then makes a source archive of the last commit and
+# builds the Debian source package of packaging/debian/ from it with
+# dpkg-buildpackage, and checks the .changes with lintian. Prints what each
+# check said; exits non-zero when one fails.
 #   scripts/check-package.sh BUILD_DIR
 source "$(dirname "$0")/common.sh"
 
-ensure_packages dpkg-dev lintian desktop-file-utils appstream
+ensure_packages dpkg-dev lintian desktop-file-utils appstream debhelper
 build="$(cd "${1:?usage: check-package.sh BUILD_DIR}" && pwd)"
 out="$build/package"
 rm -rf "$out"
@@ -53,5 +55,33 @@ if git -C "$ROOT" rev-parse --verify -q HEAD >/dev/null; then
     [ "$status" -ne 0 ] || rm -rf "$twice"
 else
     echo "not a git checkout: the last commit cannot be built again" >&2
+fi
+
+echo "== Debian source package: dpkg-buildpackage, lintian on the .changes" >&2
+if git -C "$ROOT" rev-parse --verify -q HEAD >/dev/null; then
+    # The archive takes its version from the build; Debian's changelog must
+    # name the same upstream version.
+    version="$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")"
+    debian="$(dpkg-parsechangelog -l "$ROOT/packaging/debian/changelog" -S Version)"
+    [ "${debian%-*}" = "$version" ] ||
+        fail "packaging/debian/changelog names $debian, the build $version"
+    source="$(mktemp -d "${TMPDIR:-/tmp}/quorvane-source.XXXXXX")"
+    git -C "$ROOT" archive --format=tar.gz --prefix="quorvane-$version/" \
+        -o "$source/quorvane_$version.orig.tar.gz" HEAD
+    tar -xzf "$source/quorvane_$version.orig.tar.gz" -C "$source"
+    cp -r "$ROOT/packaging/debian" "$source/quorvane-$version/debian"
+    if (cd "$source/quorvane-$version" && dpkg-buildpackage -us -uc >"$source/build.log" 2>&1); then
+        changes=("$source"/quorvane_*.changes)
+        # An upload without an ITP bug closes none: the one warning it carries.
+        lintian --display-info --tag-display-limit 0 --fail-on error,warning \
+            --suppress-tags initial-upload-closes-no-bugs "${changes[0]}" >&2 || status=1
+    else
+        tail -n 40 "$source/build.log" | cut -c1-300 >&2
+        echo "dpkg-buildpackage failed: $source/build.log" >&2
+        status=1
+    fi
+    [ "$status" -ne 0 ] || rm -rf "$source"
+else
+    echo "not a git checkout: no source archive can be made" >&2
 fi
 exit "$status"
