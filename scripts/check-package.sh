@@ -10,7 +10,7 @@
 #   scripts/check-package.sh BUILD_DIR
 source "$(dirname "$0")/common.sh"
 
-ensure_packages dpkg-dev lintian desktop-file-utils appstream debhelper
+ensure_packages dpkg-dev lintian desktop-file-utils appstream appstream-util debhelper
 build="$(cd "${1:?usage: check-package.sh BUILD_DIR}" && pwd)"
 out="$build/package"
 rm -rf "$out"
@@ -30,6 +30,31 @@ echo "== desktop-file-validate" >&2
 desktop-file-validate "$tree"/usr/share/applications/*.desktop >&2 || status=1
 echo "== appstreamcli validate" >&2
 appstreamcli validate --no-net --pedantic "$tree"/usr/share/metainfo/*.metainfo.xml >&2 || status=1
+echo "== appstream-util validate" >&2
+appstream-util validate --nonet "$tree"/usr/share/metainfo/*.metainfo.xml >&2 || status=1
+
+echo "== a software centre under zh_CN finds it by its Chinese and English words" >&2
+metainfo=/usr/share/metainfo/cn.mirelko.quorvane.metainfo.xml
+entry=/usr/share/applications/quorvane.desktop
+if [ -e "$metainfo" ] || [ -e "$entry" ] || [ "$(id -u)" -ne 0 ]; then
+    echo "skipped: needs root, and no installed copy of the program's metadata" >&2
+else
+    # Where AppStream reads installed programs from, for this check only, with
+    # a cache of its own.
+    cp "$tree$metainfo" "$metainfo"
+    cp "$tree$entry" "$entry"
+    cache="$(mktemp -d)"
+    for word in 汇率 计算器 货币换算 外汇 currency calculator; do
+        if LANG=zh_CN.UTF-8 appstreamcli search "$word" --cachepath "$cache" 2>/dev/null |
+            grep -q 'cn\.mirelko\.quorvane'; then
+            echo "$word: found" >&2
+        else
+            echo "$word: not found" >&2
+            status=1
+        fi
+    done
+    rm -rf "$cache" "$metainfo" "$entry"
+fi
 
 echo "== built twice: the same package" >&2
 if git -C "$ROOT" rev-parse --verify -q HEAD >/dev/null; then
