@@ -105,7 +105,14 @@ void MainPage::OnCertificateError(QWebEngineCertificateError error) {
 // way.
 bool MainPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
     if (WebEnginePane::IsWebAddress(url) || WebEnginePane::StaysInPane(url)) {
-        if (isMainFrame) goingTo_ = url;  // and on, through each redirect
+        if (isMainFrame) {
+            // A document that has arrived and navigates on before its load
+            // has ended (a script's reload or redirect while a picture still
+            // comes) gets no load of its own from the engine: the navigation
+            // is the page's own, unless the user's act started it.
+            if (goingTo_ && *goingTo_ == this->url() && !userNavigates_) ownLoad_ = true;
+            goingTo_ = url;  // and on, through each redirect
+        }
         return true;
     }
     if (isMainFrame && !webLoadInFlight_ &&

@@ -803,16 +803,21 @@ private slots:
     // that asked has gone): the program stays up, no box comes from a page that
     // has gone or is going, nothing is saved; a page that stays asks where to
     // save. Each round is the program's own navigation in a pane of its own,
-    // which goes with whatever its page left under way.
+    // which goes with whatever its page left under way. A page still loading
+    // (a picture that never comes; a busy machine's late load event) reloads
+    // within its own load, which the engine does not start anew.
     void aDownloadOfAGonePageIsRefusedQuietly_data() {
         QTest::addColumn<int>("by");
         QTest::addColumn<int>("reloadAfterMs");  // -1: the page stays
         QTest::addColumn<int>("rounds");
+        QTest::addColumn<bool>("stillLoading");  // the page's own load has not ended
         for (const auto& [by, name] : {std::pair{StartsBy::HiddenFrame, "hidden frame"},
                                        std::pair{StartsBy::DownloadLink, "download link"}}) {
             for (const int ms : {0, 50, 300})
-                QTest::addRow("%s, reload after %d ms", name, ms) << int(by) << ms << 20;
-            QTest::addRow("%s, the page stays", name) << int(by) << -1 << 1;
+                QTest::addRow("%s, reload after %d ms", name, ms) << int(by) << ms << 20 << false;
+            QTest::addRow("%s, reload while the page loads", name) << int(by) << 0 << 5 << true;
+            QTest::addRow("%s, the page stays", name) << int(by) << -1 << 1 << false;
+            QTest::addRow("%s, the page stays and loads", name) << int(by) << -1 << 1 << true;
         }
     }
 
@@ -820,6 +825,7 @@ private slots:
         QFETCH(int, by);
         QFETCH(int, reloadAfterMs);
         QFETCH(int, rounds);
+        QFETCH(bool, stillLoading);
         const bool stays = reloadAfterMs < 0;
         const std::string start =
             StartsBy(by) == StartsBy::HiddenFrame
@@ -835,9 +841,13 @@ private slots:
         // The server tells the documents apart: the first of a round starts
         // the download, the one after the reload ends the round.
         RawHttpServer server;
-        const RawHttpServer::Reply first =
-            Reply("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nCache-Control: no-store",
-                  "<p>rates</p><script>setTimeout(function(){" + start + then + "},0);</script>");
+        const RawHttpServer::Reply first = Reply(
+            "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nCache-Control: no-store",
+            std::string(stillLoading ? "<img src=\"/never.png\">" : "") +
+                "<p>rates</p><script>setTimeout(function(){" + start + then + "},0);</script>");
+        RawHttpServer::Reply never;
+        never.silent = true;
+        server.Route("/never.png", never);
         server.SetDefaultReply(
             Reply("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nCache-Control: no-store",
                   "<p>rates</p><script>document.title='reloaded';</script>"));
