@@ -76,8 +76,13 @@ SignInAnswer PresentForReal(const SignInRequest& request) {
     QLineEdit* password = form.AddField(QStringLiteral("密码："), QStringLiteral("密码"));
     password->setEchoMode(QLineEdit::Password);
     form.buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("登录"));
-    if (form.dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return Credentials{user->text(), password->text()};
+    QCheckBox* stop = request.offerStop ? StopBox(&form.dialog) : nullptr;
+    if (stop) form.fields->addRow(stop);
+    SignInAnswer answer;
+    if (form.dialog.exec() == QDialog::Accepted)
+        answer.credentials = Credentials{user->text(), password->text()};
+    answer.stopDialogs = stop && stop->isChecked();
+    return answer;
 }
 
 PageDialogAnswer PresentForReal(const PageDialogRequest& request) {

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 class QPrinter;
 class QWidget;
@@ -28,13 +29,20 @@ struct SignInRequest {
     QString host;  // the server's, or the proxy's
     QString realm;
     bool proxy;
+    bool offerStop = false;  // the page has shown a box moments ago
 };
 struct Credentials {
     QString user;
     QString password;
 };
-// The user's name and password, or nothing when the user cancelled.
-using SignInAnswer = std::optional<Credentials>;
+struct SignInAnswer {
+    SignInAnswer() = default;
+    SignInAnswer(std::nullopt_t) {}
+    SignInAnswer(Credentials given) : credentials(std::move(given)) {}
+    // The user's name and password, or nothing when the user cancelled.
+    std::optional<Credentials> credentials;
+    bool stopDialogs = false;
+};
 
 struct PageDialogRequest {
     enum class Kind { Alert, Confirm, Prompt, Leave };

@@ -160,7 +160,6 @@ void TakeDownload(QWebEngineDownloadRequest* request, PageBoxes& boxes, bool fro
         request->cancel();
         return;
     }
-    const PageBoxes::Showing showing(boxes);
     SaveDownload(request, boxes.Owner());
 }
 

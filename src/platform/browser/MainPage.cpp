@@ -19,9 +19,6 @@
 namespace platform {
 namespace {
 
-// A page's second box within this time offers to stop its boxes.
-constexpr qint64 kDialogsInARowMs = 3000;
-
 // The address as the question names it: in full, unless it is very long.
 QString NamedAddress(const QUrl& url) {
     constexpr qsizetype kLongest = 300;
@@ -35,8 +32,13 @@ MainPage::MainPage(WebEnginePane* pane) : WebPage(pane), boxes_(new PageBoxes(th
 
 void MainPage::UserActed() {
     boxes_->UserActed();
-    userNavigates_ = true;
     movedOnByItself_ = false;
+}
+
+void MainPage::triggerAction(WebAction action, bool checked) {
+    if (action == Back || action == Forward || action == Reload || action == ReloadAndBypassCache)
+        boxes_->UserNavigates();
+    WebPage::triggerAction(action, checked);
 }
 
 void MainPage::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
@@ -57,15 +59,8 @@ void MainPage::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
         movedOnByItself_ = movedOnByItself_ || (ownLoad_ && replaced);
         return;
     }
-    // A page the user goes to starts with a clean slate of boxes; a page's
-    // own reload or redirect would otherwise bring its boxes back forever.
-    ownLoad_ = !std::exchange(userNavigates_, false);
-    if (!ownLoad_) {
-        boxes_->UserActed();
-        dialogsStopped_ = false;
-        lastDialog_.invalidate();
-        movedOnByItself_ = false;
-    }
+    ownLoad_ = !boxes_->LoadStarted();
+    if (!ownLoad_) movedOnByItself_ = false;
 }
 
 // The engine's own answer to which page asked for a download (its page())
@@ -106,11 +101,12 @@ void MainPage::OnCertificateError(QWebEngineCertificateError error) {
 bool MainPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
     if (WebEnginePane::IsWebAddress(url) || WebEnginePane::StaysInPane(url)) {
         if (isMainFrame) {
+            boxes_->TopFrameNavigates(type);
             // A document that has arrived and navigates on before its load
             // has ended (a script's reload or redirect while a picture still
             // comes) gets no load of its own from the engine: the navigation
-            // is the page's own, unless the user's act started it.
-            if (goingTo_ && *goingTo_ == this->url() && !userNavigates_) ownLoad_ = true;
+            // is the page's own, unless the user started it.
+            if (goingTo_ && *goingTo_ == this->url() && !boxes_->UserNavigating()) ownLoad_ = true;
             goingTo_ = url;  // and on, through each redirect
         }
         return true;
@@ -140,7 +136,6 @@ void MainPage::OfferToDesktop(const QUrl& url) {
         this,
         [this, url] {
             if (!boxes_->MayShow()) return;
-            const PageBoxes::Showing showing(*boxes_);
             const QString question =
                 QStringLiteral("要用系统中的其他程序打开以下地址吗？\n\n%1").arg(NamedAddress(url));
             if (ShowMessageBox({boxes_->Owner(), QString::fromUtf8(kApplicationTitle), question,
@@ -177,15 +172,12 @@ bool MainPage::javaScriptPrompt(const QUrl& origin, const QString& text, const Q
 // page's boxes, the answer a closed box gives, but yes to leaving.
 PageDialogAnswer MainPage::Ask(PageDialogRequest::Kind kind, const QUrl& origin,
                                const QString& text, const QString& value) {
-    if (dialogsStopped_ || !boxes_->MayShow())
-        return {kind == PageDialogRequest::Kind::Leave, {}, false};
-    const PageBoxes::Showing showing(*boxes_);
+    if (!boxes_->MayAsk()) return {kind == PageDialogRequest::Kind::Leave, {}, false};
     const QString site = origin.host().isEmpty() ? QStringLiteral("此网页") : origin.host();
-    const bool inARow = lastDialog_.isValid() && lastDialog_.elapsed() < kDialogsInARowMs;
-    const PageDialogAnswer answer = AskPageDialog(
-        {boxes_->Owner(), kind, QStringLiteral("%1 显示").arg(site), text, value, inARow});
-    lastDialog_.start();
-    dialogsStopped_ = answer.stopDialogs;
+    const PageDialogAnswer answer =
+        AskPageDialog({boxes_->Owner(), kind, QStringLiteral("%1 显示").arg(site), text, value,
+                       boxes_->InARow()});
+    boxes_->Closed(answer.stopDialogs);
     return answer;
 }
 
@@ -202,18 +194,19 @@ void MainPage::OnProxyAuthenticationRequired(const QUrl&, QAuthenticator* authen
 // leaves a null authenticator, so the engine shows the server's own answer
 // instead of trying again without a password.
 void MainPage::SignIn(const QString& host, QAuthenticator* authenticator, bool proxy) {
-    if (!boxes_->MayShow()) {
+    if (!boxes_->MayAsk()) {
         *authenticator = QAuthenticator();
         return;
     }
-    const PageBoxes::Showing showing(*boxes_);
-    const SignInAnswer answer = AskToSignIn({boxes_->Owner(), host, authenticator->realm(), proxy});
-    if (!answer) {
+    const SignInAnswer answer =
+        AskToSignIn({boxes_->Owner(), host, authenticator->realm(), proxy, boxes_->InARow()});
+    boxes_->Closed(answer.stopDialogs);
+    if (!answer.credentials) {
         *authenticator = QAuthenticator();
         return;
     }
-    authenticator->setUser(answer->user);
-    authenticator->setPassword(answer->password);
+    authenticator->setUser(answer.credentials->user);
+    authenticator->setPassword(answer.credentials->password);
 }
 
 }  // namespace platform

@@ -2,27 +2,21 @@
 // Navigation stays on the web and in the pane; an address for another program
 // is offered to the desktop only for the user's own top-frame navigation (a
 // click, a form sent by a click), and the engine never opens one by itself; a
-// clicked link for a new window goes to the desktop's browser. Every box a
-// page raises (alert, confirm, prompt, leave-page, sign-in, save, print, the
-// question about another program) follows one rule: none while the pane is
-// covered, one at a time; a run of a page's own boxes can be stopped. Only a
-// navigation the user starts (the program's own, or the next load after a
-// click or a key in the pane, the menu's included) gives a page a clean slate
-// of boxes: a page that reloads or redirects itself keeps the one it had. A
-// certificate is let through only when the engine refuses it for its unknown
-// authority alone and the system's store vouches for it; every other refusal
-// stands. A download is asked about only while the document that may have
-// asked for it is the one shown: not while the top frame is on its way to
-// another address (the document is going), and not after the page went to
-// another document on its own (a download of the one before may still come),
-// until the user acts or navigates.
+// clicked link for a new window goes to the desktop's browser. Its boxes
+// follow the page's box rule (PageBoxes). A certificate is let through only
+// when the engine refuses it for its unknown authority alone and the system's
+// store vouches for it; every other refusal stands. A download is asked about
+// only while the document that may have asked for it is the one shown: not
+// while the top frame is on its way to another address (the document is
+// going), and not after the page went to another document on its own (a
+// download of the one before may still come), until the user acts or
+// navigates.
 #pragma once
 
 #include "platform/browser/Dialogs.h"
 #include "platform/browser/PageBoxes.h"
 #include "platform/browser/WebPage.h"
 
-#include <QElapsedTimer>
 #include <QUrl>
 
 #include <optional>
@@ -40,11 +34,15 @@ public:
 
     PageBoxes& Boxes() { return *boxes_; }
 
-    // The user clicked or typed in the pane: a page's own save or print box
-    // may come once more, and the next load is the user's.
+    // The user clicked or typed in the pane (the box rule's, and a download
+    // may again be of the document shown).
     void UserActed();
-    // The next load is the program's own (the start page, the date button).
-    void UserNavigates() { userNavigates_ = true; }
+    // The next load is the program's or the user's own (the start page, the
+    // date button, the menu's reload).
+    void UserNavigates() { boxes_->UserNavigates(); }
+
+    // The menu's back, forward and reload are the user's navigations.
+    void triggerAction(WebAction action, bool checked = false) override;
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
@@ -74,13 +72,10 @@ private:
 
     PageBoxes* boxes_;
     bool webLoadInFlight_ = false;   // the top frame is loading a web address
-    bool userNavigates_ = false;     // the next load to start is the user's
     bool ownLoad_ = false;           // the load under way is the page's own
     std::optional<QUrl> goingTo_;    // where the top frame is on its way to
     std::optional<QUrl> stoppedAt_;  // where its last load stopped, with no document
     bool movedOnByItself_ = false;   // since the user last acted or navigated
-    QElapsedTimer lastDialog_;       // since the page's last box closed
-    bool dialogsStopped_ = false;
 };
 
 }  // namespace platform

@@ -77,8 +77,6 @@ void MainPane::childEvent(QChildEvent* event) {
 }
 
 bool MainPane::eventFilter(QObject* watched, QEvent* event) {
-    // The user's own: also the right-click or key that opens the menu whose
-    // reload, back or forward then loads.
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)
         page_->UserActed();
     if (event->type() == QEvent::Wheel) {

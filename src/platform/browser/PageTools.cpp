@@ -106,12 +106,7 @@ void PageTools::Print() {
     // with it, and no dialog asks meanwhile.
     if (printer_ || !boxes_.MayShow()) return;
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    bool chosen;
-    {
-        const PageBoxes::Showing showing(boxes_);
-        chosen = AskToPrint({pane_->window(), printer_.get()});
-    }
-    if (!chosen) {
+    if (!AskToPrint({pane_->window(), printer_.get()})) {
         printer_.reset();
         return;
     }

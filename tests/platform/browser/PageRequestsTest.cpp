@@ -735,8 +735,17 @@ private slots:
         if (SelfNavigating(kind) == SelfNavigating::Alerts)
             QCOMPARE(stopOffered, (QList<bool>{false, true}));
 
-        // The user acts in the pane: the page may ask once more.
-        QVERIFY(ClickUntil(*view.pane, {40, 30}, [&] { return stopOffered.size() > boxes; }));
+        if (SelfNavigating(kind) != SelfNavigating::Alerts) {
+            // The user acts in the pane: the page may ask once more.
+            QVERIFY(ClickUntil(*view.pane, {40, 30}, [&] { return stopOffered.size() > boxes; }));
+            return;
+        }
+        // A click that starts nothing lifts no stop: the page's own reloads
+        // after it stay without boxes.
+        QTest::mouseClick(view.pane->focusProxy(), Qt::LeftButton, {}, {40, 30});
+        const int clickedAt = requests;
+        QTRY_VERIFY_WITH_TIMEOUT(requests >= clickedAt + 3, kLoadTimeoutMs);
+        QCOMPARE(stopOffered.size(), boxes);
     }
 
     // The question about another program follows the rule of the page's
