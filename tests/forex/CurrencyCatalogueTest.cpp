@@ -19,7 +19,10 @@ TEST(CurrencyCatalogue, HoldsTheEntriesTheOtherPartsSelectByPosition) {
     EXPECT_EQ(entries[forex::kPosRouble], "俄罗斯，卢布 (RUB)");
     EXPECT_EQ(entries[24], "白俄罗斯，卢布 (BYR)");
     EXPECT_EQ(entries[301], "美国，美元 (USD)");  // a separate entry of its own
-    EXPECT_NE(&entries[301], &entries[3]);
+    // The quick buttons' US dollar is the first of the two, the one a search
+    // from the top finds.
+    EXPECT_EQ(std::find(entries.begin(), entries.end(), "美国，美元 (USD)") - entries.begin(),
+              forex::kPosUsDollar);
     EXPECT_EQ(entries.back(), "津巴布韦，元 (ZWD)");
 }
 

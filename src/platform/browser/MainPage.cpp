@@ -1,5 +1,6 @@
 #include "platform/browser/MainPage.h"
 
+#include "platform/browser/Addresses.h"
 #include "platform/browser/Download.h"
 #include "platform/browser/SystemTrust.h"
 #include "platform/browser/WebEnginePane.h"
@@ -43,7 +44,7 @@ void MainPage::triggerAction(WebAction action, bool checked) {
 
 void MainPage::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
     const bool started = info.status() == QWebEngineLoadingInfo::LoadStartedStatus;
-    webLoadInFlight_ = started && WebEnginePane::IsWebAddress(info.url());
+    webLoadInFlight_ = started && IsWebAddress(info.url());
     if (!started) {
         goingTo_.reset();
         // A top-frame load stopped without a document may have become a
@@ -99,7 +100,7 @@ void MainPage::OnCertificateError(QWebEngineCertificateError error) {
 // click that started the load: it is told apart by the web load still under
 // way.
 bool MainPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
-    if (WebEnginePane::IsWebAddress(url) || WebEnginePane::StaysInPane(url)) {
+    if (IsWebAddress(url) || StaysInPane(url)) {
         if (isMainFrame) {
             boxes_->TopFrameNavigates(type);
             // A document that has arrived and navigates on before its load
@@ -123,15 +124,14 @@ void MainPage::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
     // browser rather than to a window of the program's.
     if (!request.isUserInitiated()) return;
     const QUrl url = request.requestedUrl();
-    if (WebEnginePane::IsWebAddress(url))
+    if (IsWebAddress(url))
         QDesktopServices::openUrl(url);
-    else if (!WebEnginePane::StaysInPane(url))
+    else if (!StaysInPane(url))
         OfferToDesktop(url);
 }
 
 void MainPage::OfferToDesktop(const QUrl& url) {
-    if (url.scheme() == QLatin1String("file") || url.scheme() == QLatin1String("javascript"))
-        return;
+    if (!MayGoToTheDesktop(url)) return;
     QMetaObject::invokeMethod(
         this,
         [this, url] {

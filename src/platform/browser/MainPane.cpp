@@ -1,5 +1,6 @@
 #include "platform/browser/MainPane.h"
 
+#include "platform/browser/Addresses.h"
 #include "platform/browser/FindBar.h"
 #include "platform/browser/MainPage.h"
 #include "platform/browser/PageTools.h"

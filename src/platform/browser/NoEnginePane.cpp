@@ -1,5 +1,6 @@
 #include "platform/browser/NoEnginePane.h"
 
+#include "platform/browser/Addresses.h"
 #include "platform/browser/PageText.h"
 #include "platform/browser/WebEnginePane.h"
 
@@ -15,7 +16,7 @@ NoEnginePane::NoEnginePane(QWidget* parent) : QTextEdit(parent) {
     setPlainText(kNotice);
 }
 
-void NoEnginePane::Navigate(const QString& address) { WebEnginePane::CheckedAddress(address); }
+void NoEnginePane::Navigate(const QString& address) { CheckedAddress(address); }
 
 void NoEnginePane::SetBodyHtml(const QString& markup) {
     setHtml(QStringLiteral("<p>%1</p>").arg(kNotice.toHtmlEscaped()) + markup);

@@ -1,5 +1,6 @@
 #include "platform/browser/PaneFactory.h"
 
+#include "platform/browser/Addresses.h"
 #include "platform/browser/DeferredPane.h"
 #include "platform/browser/MainPane.h"
 #include "platform/browser/NoEnginePane.h"
@@ -17,7 +18,7 @@ PaneFactory RealPanes() {
 }
 
 PaneFactory Deferred(PaneFactory makers) {
-    const auto check = [](const QString& address) { WebEnginePane::CheckedAddress(address); };
+    const auto check = [](const QString& address) { CheckedAddress(address); };
     return {[main = std::move(makers.main), check](QWidget* parent) -> MainBrowserPane* {
                 return new DeferredMainPane(parent, main, check);
             },

@@ -1,5 +1,6 @@
 #include "platform/browser/ResultPage.h"
 
+#include "platform/browser/Addresses.h"
 #include "platform/browser/PageText.h"
 #include "platform/browser/WebEnginePane.h"
 
@@ -22,7 +23,7 @@ bool ResultPage::acceptNavigationRequest(const QUrl& url, NavigationType type, b
             return true;
         case NavigationTypeLinkClicked:
             // With page scripts off, only the user clicks links.
-            userNavigation_ = isMainFrame && WebEnginePane::IsWebAddress(url);
+            userNavigation_ = isMainFrame && IsWebAddress(url);
             return userNavigation_;
         case NavigationTypeBackForward:
             userNavigation_ = isMainFrame;
@@ -42,7 +43,7 @@ void ResultPage::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
     // aimed at a window of its own asks the same way and would send its
     // fields: only the address of a link of the document is followed.
     const QUrl url = request.requestedUrl();
-    if (!request.isUserInitiated() || !WebEnginePane::IsWebAddress(url)) return;
+    if (!request.isUserInitiated() || !IsWebAddress(url)) return;
     runJavaScript(
         QStringLiteral("Array.prototype.some.call(document.links,function(a){return a.href===%1;})")
             .arg(ScriptString(url.toString(QUrl::FullyEncoded))),

@@ -1,5 +1,6 @@
 #include "platform/browser/WebEnginePane.h"
 
+#include "platform/browser/Addresses.h"
 #include "platform/browser/PageText.h"
 
 #include "platform/shell/Application.h"
@@ -37,13 +38,6 @@ WebEnginePane::~WebEnginePane() {
     // The page goes after this part of the pane; nothing it still reports
     // (a render process ending at shutdown) may reach the pane.
     page()->disconnect(this);
-}
-
-QUrl WebEnginePane::CheckedAddress(const QString& address) {
-    QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().isEmpty())
-        throw std::runtime_error("Cannot navigate to " + address.toStdString());
-    return url;
 }
 
 void WebEnginePane::Navigate(const QString& address) {
@@ -131,16 +125,6 @@ void WebEnginePane::WriteBody(const QString& markup, std::function<void(bool wri
                               if (!alive.expired())
                                   done(result.toString() == QLatin1String("written"));
                           });
-}
-
-bool WebEnginePane::IsWebAddress(const QUrl& url) {
-    return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
-}
-
-bool WebEnginePane::StaysInPane(const QUrl& url) {
-    const QString scheme = url.scheme();
-    return scheme == QLatin1String("about") || scheme == QLatin1String("data") ||
-           scheme == QLatin1String("blob");
 }
 
 }  // namespace platform

@@ -1,7 +1,6 @@
 // What the program's two browser panes share over a QWebEngineView: the web
 // engine's start, the address check of Navigate, the count of render-process
-// ends, the rule for addresses that leave the program, the body write in an
-// isolated world. What a page may ask is answered by the pane's page.
+// ends, the body write in an isolated world. What a page may ask is answered by the pane's page.
 #pragma once
 
 #include "platform/browser/BrowserPane.h"
@@ -28,20 +27,10 @@ public:
     QWidget* Widget() override { return this; }
     void Navigate(const QString& address) override;
 
-    // The address as the pane would load it; throws std::runtime_error for
-    // one it refuses.
-    static QUrl CheckedAddress(const QString& address);
-
     // How often the render process may end within a minute before the pane
     // stops making new documents for it.
     static constexpr int kRenderEndsPerMinute = 3;
 
-    // The rule for addresses that leave the program. An address for a web
-    // browser; the desktop would hand any other scheme (file:, mailto:, a
-    // program's own) to something else.
-    static bool IsWebAddress(const QUrl& url);
-    // Addresses the engine shows inside the pane, without the network.
-    static bool StaysInPane(const QUrl& url);
     // Whether the user can see the pane: shown, and not covered by a sibling
     // (the converter panel over the main pane).
     bool Covered() const;
