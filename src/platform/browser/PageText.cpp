@@ -1,31 +1,17 @@
 #include "platform/browser/PageText.h"
 
+#include "forex/TextCodec.h"
+
 #include <QList>
 #include <QStringList>
 
 namespace platform {
-namespace {
-
-bool Invisible(char32_t c) {
-    switch (QChar::category(c)) {
-        case QChar::Other_Control:
-        case QChar::Other_Format:
-        case QChar::Other_Surrogate:
-        case QChar::Separator_Line:
-        case QChar::Separator_Paragraph:
-            return true;
-        default:
-            return false;
-    }
-}
-
-}  // namespace
 
 QString Printable(const QString& text) {
     QString kept;
     kept.reserve(text.size());
     for (const char32_t c : text.toUcs4())
-        if (!Invisible(c)) kept += QString::fromUcs4(&c, 1);
+        if (!forex::IsInvisible(c)) kept += QString::fromUcs4(&c, 1);
     return kept;
 }
 

@@ -7,9 +7,10 @@
 
 namespace platform {
 
-// The text without what would hide or disguise the rest: control characters,
-// direction marks and other invisible format characters, line breaks of every
-// kind, stray halves of surrogate pairs.
+// The text without what would hide or disguise the rest (the characters
+// forex::IsInvisible names: controls, direction marks and other invisible
+// format characters, line breaks of every kind); a stray half of a surrogate
+// pair becomes U+FFFD.
 QString Printable(const QString& text);
 
 // The text's start, printable, and "…" when some was cut off.

@@ -7,10 +7,8 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <iterator>
 #include <memory>
 #include <string_view>
 
@@ -223,12 +221,6 @@ void ThrowIfFailed(CURL* handle, CURLcode rc, const Transfer& transfer, const Ht
 }  // namespace
 
 std::string ShownStatusLine(std::string_view line) {
-    // Characters that would reorder the text around them: U+061C, U+200E,
-    // U+200F, U+202A to U+202E and U+2066 to U+2069.
-    static constexpr std::string_view kDirection[] = {
-        "\xD8\x9C",     "\xE2\x80\x8E", "\xE2\x80\x8F", "\xE2\x80\xAA",
-        "\xE2\x80\xAB", "\xE2\x80\xAC", "\xE2\x80\xAD", "\xE2\x80\xAE",
-        "\xE2\x81\xA6", "\xE2\x81\xA7", "\xE2\x81\xA8", "\xE2\x81\xA9"};
     std::string shown;
     std::size_t characters = 0;
     for (std::size_t i = 0; i < line.size();) {
@@ -242,13 +234,7 @@ std::string ShownStatusLine(std::string_view line) {
         }
         const std::string_view c = line.substr(i, length);
         i += length;
-        const auto lead = static_cast<unsigned char>(c[0]);
-        const bool control =
-            (length == 1 && (lead < 0x20 || lead == 0x7F)) ||
-            (length == 2 && lead == 0xC2 && static_cast<unsigned char>(c[1]) < 0xA0);
-        if (control ||
-            std::find(std::begin(kDirection), std::end(kDirection), c) != std::end(kDirection))
-            continue;
+        if (forex::IsInvisible(forex::Utf8Character(c, length))) continue;
         shown += c;
         ++characters;
     }

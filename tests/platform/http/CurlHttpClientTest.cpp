@@ -235,11 +235,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {Raw(HeaderFlood())},
                   std::nullopt,
                   "换算服务的回复头部太大（超过 64 KiB），已停止接收"},
-        ReplyCase{
-            "StatusLineWithControlAndDirectionCharacters",
-            {Raw(Status("HTTP/1.1 500 Bad\x01\x1b[2J\xe2\x80\xae gnol\xe2\x81\xa6 \xff end"))},
-            std::nullopt,
-            "HTTP/1.1 500 Bad[2J gnol \xef\xbf\xbd end"},
+        ReplyCase{"StatusLineWithControlAndDirectionCharacters",
+                  {Raw(Status("HTTP/1.1 500 Bad\x01\x1b[2J\xe2\x80\xae gnol\xe2\x81\xa6 \xff "
+                              "\xe2\x80\x8b\xef\xbb\xbf\xe2\x80\xa8"
+                              "end"))},
+                  std::nullopt,
+                  "HTTP/1.1 500 Bad[2J gnol \xef\xbf\xbd end"},
         ReplyCase{"LongStatusLineCut",
                   {Raw(Status("HTTP/1.1 404 " + std::string(300, 'y')))},
                   std::nullopt,
