@@ -480,10 +480,12 @@ void Tformmain::WireHandlers() {
     // The quotation page's PDF is named for its date.
     WebBrowser1->SetToolRules(
         {[this] { return PageToolsMayAct(); },
-         [](const QUrl& page) -> std::optional<QDate> {
+         [](const QUrl& page) -> std::optional<QString> {
              const auto picked = forex::QuotationDateOf(page.toString().toStdString());
              if (!picked) return std::nullopt;
-             return QDate(int(picked->year), int(picked->month), int(picked->day));
+             const QDate date(int(picked->year), int(picked->month), int(picked->day));
+             if (!date.isValid()) return std::nullopt;
+             return QStringLiteral("外汇牌价 %1.pdf").arg(date.toString(Qt::ISODate));
          }});
 }
 

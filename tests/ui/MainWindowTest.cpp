@@ -699,8 +699,9 @@ private slots:
         const platform::ToolRules& rules = *fake.panes.main->toolRules;
         const QUrl quotation(QString::fromStdString(
             forex::BuildQuotationAddress(TestSettings().QuotationHost, 2026, 1, 5)));
-        QCOMPARE(rules.pdfDate(quotation), std::optional<QDate>(QDate(2026, 1, 5)));
-        QCOMPARE(rules.pdfDate(QUrl("http://www.example.test/rates.html")), std::nullopt);
+        QCOMPARE(rules.pdfName(quotation),
+                 std::optional<QString>(QString::fromUtf8("外汇牌价 2026-01-05.pdf")));
+        QCOMPARE(rules.pdfName(QUrl("http://www.example.test/rates.html")), std::nullopt);
 
         w.ShowCentred();
         QVERIFY(QTest::qWaitForWindowActive(&w));

@@ -4,7 +4,6 @@
 // panes are MainPane and ResultPane; window tests use recording fakes.
 #pragma once
 
-#include <QDate>
 #include <QString>
 #include <QUrl>
 
@@ -33,9 +32,10 @@ struct ToolRules {
     // Whether they may act now (not while the keys belong to a window inside
     // the window, say); null: whenever the pane can be seen.
     std::function<bool()> mayAct;
-    // The date a page's PDF is named for, when it is a page the window knows
-    // (the day's quotation); null or nothing: the page's title and today.
-    std::function<std::optional<QDate>(const QUrl& page)> pdfDate;
+    // The name a page's PDF is proposed under, when it is a page the window
+    // knows (the day's quotation); null or nothing: the page's own name
+    // (PageFileName).
+    std::function<std::optional<QString>(const QUrl& page)> pdfName;
 };
 
 // The main pane: pages of the web, with its tools.

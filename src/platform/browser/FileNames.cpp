@@ -56,6 +56,17 @@ QString PlainFileName(const QString& serverName, int maxBytes) {
     return name.isEmpty() ? QStringLiteral("下载") : name;
 }
 
+QString PageFileName(QString title, const QString& host, const QDate& date,
+                     const QString& extension) {
+    title = title.trimmed();
+    if (title.isEmpty() || title.startsWith(QLatin1String("http"))) title = host;
+    if (title.isEmpty()) title = QStringLiteral("网页");
+    for (QChar& c : title)
+        if (QStringLiteral("/\\:*?\"<>|").contains(c)) c = u'_';
+    return PlainFileName(
+        QStringLiteral("%1 %2%3").arg(title, date.toString(Qt::ISODate), extension));
+}
+
 QString NumberedFileName(const QString& name, int n) {
     const QString number = QStringLiteral(" (%1)").arg(n);
     const QString extension = Extension(name);

@@ -153,17 +153,10 @@ void PageTools::PdfWritten(const QString& passing, bool written) {
 }
 
 QString PageTools::PdfName() const {
-    if (rules_.pdfDate)
-        if (const std::optional<QDate> date = rules_.pdfDate(pane_->url()); date && date->isValid())
-            return QStringLiteral("外汇牌价 %1.pdf").arg(date->toString(Qt::ISODate));
-    QString name = pane_->title().trimmed();
-    if (name.isEmpty() || name.startsWith(QLatin1String("http"))) name = pane_->url().host();
-    if (name.isEmpty()) name = QStringLiteral("网页");
-    // Characters a file name cannot hold on some systems.
-    for (QChar& c : name)
-        if (QStringLiteral("/\\:*?\"<>|").contains(c)) c = u'_';
-    return PlainFileName(
-        QStringLiteral("%1 %2.pdf").arg(name, QDate::currentDate().toString(Qt::ISODate)));
+    if (rules_.pdfName)
+        if (std::optional<QString> name = rules_.pdfName(pane_->url())) return PlainFileName(*name);
+    return PageFileName(pane_->title(), pane_->url().host(), QDate::currentDate(),
+                        QStringLiteral(".pdf"));
 }
 
 void PageTools::Loaded() {

@@ -1,5 +1,5 @@
-// The names downloads are saved under: the server's name made plain, and the
-// next free name when it is taken.
+// The names files are proposed under: a download's server name made plain,
+// a saved page's own name, and the next free name when one is taken.
 #include "platform/browser/FileNames.h"
 
 #include <gtest/gtest.h>
@@ -49,3 +49,27 @@ TEST(NumberedFileNameTest, NumbersBeforeTheExtensionAndStillFits) {
 }
 
 }  // namespace
+
+// A saved page's own name: its title, else its host, else "网页", with the
+// date and the extension, and nothing a file system refuses.
+TEST(PageFileNameTest, NamesThePageByWhatItShows) {
+    const QDate day(2026, 1, 5);
+    struct Case {
+        QString title, host, name;
+    };
+    const Case cases[] = {
+        {"  Rates of the day ", "bank.test", "Rates of the day 2026-01-05.pdf"},
+        {"", "bank.test", "bank.test 2026-01-05.pdf"},
+        {"http://bank.test/rates", "bank.test", "bank.test 2026-01-05.pdf"},
+        {"", "", QString::fromUtf8("网页 2026-01-05.pdf")},
+        {"a/b\\c:d*e?f\"g<h>i|j", "", "a_b_c_d_e_f_g_h_i_j 2026-01-05.pdf"},
+        {"..hidden", "", "hidden 2026-01-05.pdf"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::PageFileName(c.title, c.host, day, ".pdf"), c.name)
+            << c.title.toStdString();
+    // A title too long for a file name is cut; the extension stays.
+    const QString cut = platform::PageFileName(QString(300, QChar(0x6C47)), "", day, ".pdf");
+    EXPECT_LE(cut.toUtf8().size(), platform::kFileNameBytes);
+    EXPECT_TRUE(cut.startsWith(QString(80, QChar(0x6C47))) && cut.endsWith(".pdf"));
+}

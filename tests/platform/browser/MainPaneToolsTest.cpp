@@ -247,9 +247,9 @@ private slots:
         ErrorBoxes boxes;
         platform::MainPane pane(nullptr);
         // The window names the quotation page's PDF for its date.
-        pane.SetToolRules({{}, [](const QUrl& page) -> std::optional<QDate> {
+        pane.SetToolRules({{}, [](const QUrl& page) -> std::optional<QString> {
                                if (!page.path().startsWith("/search/whpj/")) return std::nullopt;
-                               return QDate(2026, 1, 5);
+                               return QString::fromUtf8("外汇牌价 2026-01-05.pdf");
                            }});
         QVERIFY(ShowAndLoad(pane, QString::fromStdString(server.Url(
                                       "/search/whpj/search.jsp?erectDate=2026-1-5&nothing=2026-1-5"
