@@ -1,6 +1,6 @@
 #include "Startup.h"
 
-Startup::Startup(const forex::Settings& settings, const platform::PaneFactory& makePane,
+Startup::Startup(const forex::Settings& settings, const platform::PaneMakers& makePane,
                  std::unique_ptr<forex::HttpClient> http) {
     formmain = new Tformmain(settings, makePane, std::move(http));
     Form1 = new TForm1();

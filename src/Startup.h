@@ -15,7 +15,7 @@
 
 class Startup {
 public:
-    Startup(const forex::Settings& settings, const platform::PaneFactory& makePane,
+    Startup(const forex::Settings& settings, const platform::PaneMakers& makePane,
             std::unique_ptr<forex::HttpClient> http);
     ~Startup();
     Startup(const Startup&) = delete;

@@ -236,14 +236,14 @@ void OpenCalendar(QDateEdit* picker) {
 
 // Selects the first entry of the list (the catalogue, in its order) that
 // holds the typed text; when none does, the selection stays as it was.
-void QuickSearch(QListWidget* list, const QString& typed) {
+void SelectFirstHolding(QListWidget* list, const QString& typed) {
     if (const auto found = forex::FindEntry(forex::CurrencyCatalogue(), typed.toStdString()))
         SelectEntry(list, static_cast<int>(*found));
 }
 
 }  // namespace
 
-Tformmain::Tformmain(forex::Settings settings, const platform::PaneFactory& makePane,
+Tformmain::Tformmain(forex::Settings settings, const platform::PaneMakers& makePane,
                      std::unique_ptr<forex::HttpClient> http, QWidget* parent)
     : QWidget(parent, ui::kFixedWindowFlags),
       IdHTTP1(std::move(http)),
@@ -282,7 +282,7 @@ QString Tformmain::CaptionFor(const forex::Settings& settings) {
            QString::fromStdString(settings.MakerWebHost);
 }
 
-void Tformmain::CreateControls(const platform::PaneFactory& makePane) {
+void Tformmain::CreateControls(const platform::PaneMakers& makePane) {
     // Creation order matters: Panel2 comes after WebBrowser1 and so lies
     // above it, hiding it completely when shown.
     WebBrowser1 = makePane.main(client_);
@@ -633,13 +633,14 @@ bool Tformmain::eventFilter(QObject* watched, QEvent* event) {
 // list must not move under that click.
 void Tformmain::SearchTyped(QLineEdit* field, QListWidget* list) {
     if (committedIn_ != field) {
-        QuickSearch(list, field->text());
+        SelectFirstHolding(list, field->text());
         return;
     }
     QMetaObject::invokeMethod(
         this,
         [this, field, list] {
-            if (field->hasFocus()) platform::Guard([&] { QuickSearch(list, field->text()); });
+            if (field->hasFocus())
+                platform::Guard([&] { SelectFirstHolding(list, field->text()); });
         },
         Qt::QueuedConnection);
 }

@@ -40,7 +40,7 @@ class Tformmain : public QWidget {
 public:
     // Builds every control with its design settings, then runs FormCreate.
     // The HTTP client serves the converter for the life of the window.
-    Tformmain(forex::Settings settings, const platform::PaneFactory& makePane,
+    Tformmain(forex::Settings settings, const platform::PaneMakers& makePane,
               std::unique_ptr<forex::HttpClient> http, QWidget* parent = nullptr);
     ~Tformmain() override;
 
@@ -101,7 +101,7 @@ private:
     // The converter view, over the main pane, or the browser view.
     void ShowConverter(bool shown);
     void QuickConvert(int source, int target);
-    void CreateControls(const platform::PaneFactory& makePane);
+    void CreateControls(const platform::PaneMakers& makePane);
     void NameControls();
     void SetTabOrder();
     void WireHandlers();

@@ -47,18 +47,18 @@ struct FakePaneFactory {
     int resultsMade = 0;
     int mainsMade = 0;
 
-    platform::PaneFactory Factory() {
-        const platform::PaneFactory fakes{[this](QWidget* p) -> platform::MainBrowserPane* {
-                                              ++mainsMade;
-                                              main = new FakeBrowserPane(p);
-                                              main->refuseNavigation = refuseMainNavigation;
-                                              return main;
-                                          },
-                                          [this](QWidget* p) -> platform::ResultBrowserPane* {
-                                              ++resultsMade;
-                                              return result = new FakeBrowserPane(p);
-                                          }};
-        const platform::PaneFactory deferred = platform::Deferred(fakes);
+    platform::PaneMakers Factory() {
+        const platform::PaneMakers fakes{[this](QWidget* p) -> platform::MainBrowserPane* {
+                                             ++mainsMade;
+                                             main = new FakeBrowserPane(p);
+                                             main->refuseNavigation = refuseMainNavigation;
+                                             return main;
+                                         },
+                                         [this](QWidget* p) -> platform::ResultBrowserPane* {
+                                             ++resultsMade;
+                                             return result = new FakeBrowserPane(p);
+                                         }};
+        const platform::PaneMakers deferred = platform::Deferred(fakes);
         return {deferMain ? deferred.main : fakes.main,
                 deferResult ? deferred.result : fakes.result};
     }

@@ -897,12 +897,12 @@ private slots:
         converter.Queue(RawHttpServer::Ok(later));
         ErrorBoxes boxes;
         platform::ResultPane* result = nullptr;
-        const platform::PaneFactory real{[](QWidget* parent) -> platform::MainBrowserPane* {
-                                             return new platform::MainPane(parent);
-                                         },
-                                         [&](QWidget* parent) -> platform::ResultBrowserPane* {
-                                             return result = new platform::ResultPane(parent);
-                                         }};
+        const platform::PaneMakers real{[](QWidget* parent) -> platform::MainBrowserPane* {
+                                            return new platform::MainPane(parent);
+                                        },
+                                        [&](QWidget* parent) -> platform::ResultBrowserPane* {
+                                            return result = new platform::ResultPane(parent);
+                                        }};
         Startup run(SettingsFor(converter), real, std::make_unique<platform::CurlHttpClient>());
         Tformmain& w = *run.MainWindow();
         w.ShowCentred();

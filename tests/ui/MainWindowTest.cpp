@@ -718,7 +718,7 @@ private slots:
     void thePagesToolsLeaveTheCalculatorsKeysAlone() {
         FakePaneFactory fakes;
         platform::MainPane* main = nullptr;
-        platform::PaneFactory panes = fakes.Factory();
+        platform::PaneMakers panes = fakes.Factory();
         panes.main = [&](QWidget* parent) -> platform::MainBrowserPane* {
             return main = new platform::MainPane(parent);
         };

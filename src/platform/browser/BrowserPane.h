@@ -56,7 +56,7 @@ public:
 
 // Makes the panes of a window, each a child of the given parent. Tests make
 // recording fakes.
-struct PaneFactory {
+struct PaneMakers {
     std::function<MainBrowserPane*(QWidget* parent)> main;
     std::function<ResultBrowserPane*(QWidget* parent)> result;
 };

@@ -37,9 +37,9 @@ public:
     // The user clicked or typed in the pane (the box rule's, and a download
     // may again be of the document shown).
     void UserActed();
-    // The next load is the program's or the user's own (the start page, the
-    // date button, the menu's reload).
-    void UserNavigates() { boxes_->UserNavigates(); }
+    // The next load is the program's own (the start page, the date button),
+    // which counts as the user's.
+    void ProgramNavigates() { boxes_->UserNavigates(); }
 
     // The menu's back, forward and reload are the user's navigations.
     void triggerAction(WebAction action, bool checked = false) override;

@@ -51,7 +51,7 @@ MainPane::~MainPane() = default;
 
 void MainPane::Navigate(const QString& address) {
     CheckedAddress(address);  // a refused address marks nothing
-    page_->UserNavigates();
+    page_->ProgramNavigates();
     WebEnginePane::Navigate(address);
 }
 

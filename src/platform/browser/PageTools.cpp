@@ -68,7 +68,7 @@ PageTools::PageTools(WebEnginePane* pane, FindBar* findBar, PageBoxes& boxes)
         pane->addAction(action);
         actions_[std::size_t(m.tool)] = action;
         connect(action, &QAction::triggered, this, [this, act = m.act] {
-            if (Act()) act();
+            if (MayAct()) act();
         });
     }
 
@@ -89,7 +89,7 @@ PageTools::~PageTools() {
     for (const auto& [passing, target] : pdfs_) QFile::remove(passing);
 }
 
-bool PageTools::Act() const { return !pane_->Covered() && (!rules_.mayAct || rules_.mayAct()); }
+bool PageTools::MayAct() const { return !pane_->Covered() && (!rules_.mayAct || rules_.mayAct()); }
 
 void PageTools::Zoom(int direction) {
     const int last = int(std::size(kZoomSteps)) - 1;

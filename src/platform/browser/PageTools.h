@@ -46,7 +46,7 @@ public:
 
     // Whether the tools act now: the pane is not covered, and the window's
     // rules let them.
-    bool Act() const;
+    bool MayAct() const;
     // The page's own window.print(): asks as Ctrl+P does, once per user action.
     void PrintForPage();
     // The name proposed for the PDF: the quotation's and the date the rules

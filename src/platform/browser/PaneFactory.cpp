@@ -9,7 +9,7 @@
 
 namespace platform {
 
-PaneFactory RealPanes() {
+PaneMakers RealPanes() {
     if (!WebEngineCanStart())
         return {[](QWidget* p) -> MainBrowserPane* { return new NoEnginePane(p); },
                 [](QWidget* p) -> ResultBrowserPane* { return new NoEnginePane(p); }};
@@ -17,7 +17,7 @@ PaneFactory RealPanes() {
             [](QWidget* p) -> ResultBrowserPane* { return new ResultPane(p); }};
 }
 
-PaneFactory Deferred(PaneFactory makers) {
+PaneMakers Deferred(PaneMakers makers) {
     const auto check = [](const QString& address) { CheckedAddress(address); };
     return {[main = std::move(makers.main), check](QWidget* parent) -> MainBrowserPane* {
                 return new DeferredMainPane(parent, main, check);
@@ -27,6 +27,6 @@ PaneFactory Deferred(PaneFactory makers) {
             }};
 }
 
-PaneFactory ProgramPanes() { return Deferred(RealPanes()); }
+PaneMakers ProgramPanes() { return Deferred(RealPanes()); }
 
 }  // namespace platform

@@ -10,10 +10,10 @@
 namespace platform {
 
 // The real panes, made at once.
-PaneFactory RealPanes();
+PaneMakers RealPanes();
 // Panes made by `makers` once their time has come; tests defer fakes.
-PaneFactory Deferred(PaneFactory makers);
+PaneMakers Deferred(PaneMakers makers);
 // The program's: the real panes, deferred.
-PaneFactory ProgramPanes();
+PaneMakers ProgramPanes();
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/browser/PageText.h"
 #include "platform/browser/WebEnginePane.h"
 
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineScript>
@@ -52,6 +53,8 @@ void ResultPage::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
             if (!alive.expired() && isLink.toBool()) Follow(url);
         });
 }
+
+void ResultPage::OnDownloadRequested(QWebEngineDownloadRequest* request) { request->cancel(); }
 
 void ResultPage::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
     if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus) userNavigation_ = false;

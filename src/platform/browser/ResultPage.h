@@ -1,8 +1,8 @@
 // The result pane's page. It loads what the program asks for and follows the
 // user's clicks on links to the web; nothing the markup asks for on its own (a
-// refresh, a redirect, a frame, an object or an embed) loads anything. As
-// every page by default, it asks for no password and lets no certificate past
-// that the engine does not trust.
+// refresh, a redirect, a frame, an object or an embed) loads anything, and it
+// downloads nothing. As every page by default, it asks for no password and
+// lets no certificate past that the engine does not trust.
 #pragma once
 
 #include "platform/browser/WebPage.h"
@@ -24,6 +24,9 @@ protected:
 private:
     void OnLoadingChanged(const QWebEngineLoadingInfo& info) override;
     void OnNewWindowRequested(QWebEngineNewWindowRequest& request) override;
+    // Refused, whatever asks: a link the user clicks, a download of the
+    // markup's.
+    void OnDownloadRequested(QWebEngineDownloadRequest* request) override;
 
     bool userNavigation_ = false;  // the load under way is one the user started
     // Gone before the engine's part of the page is: an answer the engine

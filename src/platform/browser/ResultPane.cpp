@@ -32,7 +32,6 @@ ResultPane::ResultPane(QWidget* parent)
     s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     // Addresses for other programs go nowhere.
     s->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
-    // It downloads nothing: its page cancels what its profile asks.
 }
 
 void ResultPane::Navigate(const QString& address) {

@@ -5,8 +5,7 @@
 // always shows the last body: a write waits for a document that is loading,
 // and the body is written again after any load of its own empty document or
 // an end of the render process. Its menu only copies. What its page is asked
-// (where it may go, new windows, sign-in) is answered by ResultPage; it
-// downloads nothing, as a page without boxes (Download.h).
+// is answered by ResultPage.
 #pragma once
 
 #include "platform/browser/WebEnginePane.h"

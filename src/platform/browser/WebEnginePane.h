@@ -31,8 +31,8 @@ public:
     // stops making new documents for it.
     static constexpr int kRenderEndsPerMinute = 3;
 
-    // Whether the user can see the pane: shown, and not covered by a sibling
-    // (the converter panel over the main pane).
+    // Whether the user cannot see the pane: not shown, or covered by a
+    // sibling (the converter panel over the main pane).
     bool Covered() const;
 
     // The context menu for the point last right-clicked; the caller owns it.
