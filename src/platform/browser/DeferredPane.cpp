@@ -1,5 +1,7 @@
 #include "platform/browser/DeferredPane.h"
 
+#include "platform/browser/Addresses.h"
+
 #include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
@@ -48,15 +50,14 @@ private:
 
 }  // namespace
 
-DeferredPane::DeferredPane(QWidget* parent, Maker make, std::function<void(const QString&)> check,
-                           MakeWhen when)
-    : QWidget(parent), make_(std::move(make)), check_(std::move(check)), when_(when) {
+DeferredPane::DeferredPane(QWidget* parent, Maker make, MakeWhen when)
+    : QWidget(parent), make_(std::move(make)), when_(when) {
     setFocusPolicy(Qt::StrongFocus);  // its place in the tab order, handed on to the pane
 }
 
 void DeferredPane::Navigate(const QString& address) {
     if (pane_) return pane_->Navigate(address);
-    check_(address);
+    CheckedAddress(address);
     navigations_ << address;
 }
 
@@ -96,12 +97,11 @@ void DeferredPane::MakePane() {
     Made();
 }
 
-DeferredMainPane::DeferredMainPane(QWidget* parent, std::function<MainBrowserPane*(QWidget*)> make,
-                                   std::function<void(const QString&)> check)
+DeferredMainPane::DeferredMainPane(QWidget* parent, std::function<MainBrowserPane*(QWidget*)> make)
     : DeferredPane(
           parent,
           [this, make = std::move(make)](QWidget* p) -> BrowserPane* { return main_ = make(p); },
-          std::move(check), MakeWhen::Painted) {}
+          MakeWhen::Painted) {}
 
 void DeferredMainPane::SetToolRules(ToolRules rules) {
     if (main_) return main_->SetToolRules(std::move(rules));
@@ -113,12 +113,11 @@ void DeferredMainPane::Made() {
 }
 
 DeferredResultPane::DeferredResultPane(QWidget* parent,
-                                       std::function<ResultBrowserPane*(QWidget*)> make,
-                                       std::function<void(const QString&)> check)
+                                       std::function<ResultBrowserPane*(QWidget*)> make)
     : DeferredPane(
           parent,
           [this, make = std::move(make)](QWidget* p) -> BrowserPane* { return result_ = make(p); },
-          std::move(check), MakeWhen::Shown) {}
+          MakeWhen::Shown) {}
 
 void DeferredResultPane::SetBodyHtml(const QString& markup) {
     if (result_) return result_->SetBodyHtml(markup);

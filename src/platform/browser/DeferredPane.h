@@ -31,9 +31,9 @@ public:
 protected:
     // Makes the real pane as a child of the given widget.
     using Maker = std::function<BrowserPane*(QWidget* parent)>;
-    // `check` refuses an address the way the real pane would, at once.
-    DeferredPane(QWidget* parent, Maker make, std::function<void(const QString&)> check,
-                 MakeWhen when);
+    // Until the pane is made, an address the real pane would refuse is
+    // refused at once, in the same way.
+    DeferredPane(QWidget* parent, Maker make, MakeWhen when);
 
     // The pane was made: what was kept for it goes to it now, after the
     // navigations asked before.
@@ -47,7 +47,6 @@ private:
     void MakePane();
 
     Maker make_;
-    std::function<void(const QString&)> check_;
     MakeWhen when_;
     bool makePosted_ = false;
     BrowserPane* pane_ = nullptr;
@@ -58,8 +57,7 @@ private:
 // set before wait for it.
 class DeferredMainPane final : public DeferredPane, public MainBrowserPane {
 public:
-    DeferredMainPane(QWidget* parent, std::function<MainBrowserPane*(QWidget*)> make,
-                     std::function<void(const QString&)> check);
+    DeferredMainPane(QWidget* parent, std::function<MainBrowserPane*(QWidget*)> make);
     void SetToolRules(ToolRules rules) override;
 
 private:
@@ -73,8 +71,7 @@ private:
 // waits for it.
 class DeferredResultPane final : public DeferredPane, public ResultBrowserPane {
 public:
-    DeferredResultPane(QWidget* parent, std::function<ResultBrowserPane*(QWidget*)> make,
-                       std::function<void(const QString&)> check);
+    DeferredResultPane(QWidget* parent, std::function<ResultBrowserPane*(QWidget*)> make);
     void SetBodyHtml(const QString& markup) override;
 
 private:

@@ -1,6 +1,5 @@
 #include "platform/browser/PaneFactory.h"
 
-#include "platform/browser/Addresses.h"
 #include "platform/browser/DeferredPane.h"
 #include "platform/browser/MainPane.h"
 #include "platform/browser/NoEnginePane.h"
@@ -18,12 +17,11 @@ PaneMakers RealPanes() {
 }
 
 PaneMakers Deferred(PaneMakers makers) {
-    const auto check = [](const QString& address) { CheckedAddress(address); };
-    return {[main = std::move(makers.main), check](QWidget* parent) -> MainBrowserPane* {
-                return new DeferredMainPane(parent, main, check);
+    return {[main = std::move(makers.main)](QWidget* parent) -> MainBrowserPane* {
+                return new DeferredMainPane(parent, main);
             },
-            [result = std::move(makers.result), check](QWidget* parent) -> ResultBrowserPane* {
-                return new DeferredResultPane(parent, result, check);
+            [result = std::move(makers.result)](QWidget* parent) -> ResultBrowserPane* {
+                return new DeferredResultPane(parent, result);
             }};
 }
 

@@ -1,5 +1,6 @@
 #include "platform/browser/ResultPane.h"
 
+#include "platform/browser/PageText.h"
 #include "platform/browser/ResultPage.h"
 #include "platform/shell/ErrorBox.h"
 
@@ -7,7 +8,11 @@
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
+
+#include <functional>
+#include <memory>
 
 namespace platform {
 namespace {
@@ -84,6 +89,47 @@ void ResultPane::LoadBlankDocument() {
     load(QUrl(QString::fromLatin1(kBlank)));
 }
 
+void ResultPane::WriteBody(const QString& markup, std::function<void(bool written)> done) {
+    // The markup is parsed as a body's content in a document of its own, which
+    // loads and refreshes nothing; a refresh or a base element would reload or
+    // re-base the pane's document once inside it, so they stay behind.
+    // The content security policy goes into the head first, before anything
+    // of the markup is in the document.
+    static const QString policyStart = QStringLiteral(
+        "if(!document.querySelector('head>meta[http-equiv=\"Content-Security-Policy\"]')){"
+        "var m=document.createElement('meta');m.httpEquiv='Content-Security-Policy';"
+        "m.content=");
+    static const QString policyEnd = QStringLiteral(
+        ";if(!document.head)document.documentElement.prepend(document.createElement('head'));"
+        "document.head.appendChild(m);}");
+    static const QString start =
+        QStringLiteral("var d=document.implementation.createHTMLDocument('');d.body.innerHTML=");
+    static const QString end = QStringLiteral(
+        ";d.body.querySelectorAll('base,meta[http-equiv=\"refresh\" i]')"
+        ".forEach(function(e){e.remove();});"
+        "var r=d.createRange();r.selectNodeContents(d.body);var f=r.extractContents();"
+        "if(!document.body)document.documentElement.appendChild(document.createElement('body'));"
+        "document.body.textContent='';document.body.appendChild(f);return 'written';})();");
+    static const QString open = QStringLiteral("(function(){");
+    QString script;
+    script.reserve(start.size() + markup.size() + markup.size() / 16 + end.size() + 512);
+    script += open;
+    script += policyStart;
+    AppendScriptString(script, QString::fromLatin1(kPolicy));
+    script += policyEnd;
+    script += start;
+    AppendScriptString(script, markup);
+    script += end;
+    // The engine's answer can come after the pane is gone, or as its page
+    // goes with it.
+    page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                          [alive = std::weak_ptr<const bool>(alive_),
+                           done = std::move(done)](const QVariant& result) {
+                              if (!alive.expired())
+                                  done(result.toString() == QLatin1String("written"));
+                          });
+}
+
 void ResultPane::WriteLastBody() {
     bodyHeld_ = false;
     const auto done = [this](bool written) {
@@ -96,7 +142,7 @@ void ResultPane::WriteLastBody() {
         if (page()->renderProcessPid() > 0 && documentReady_)
             TellUser(QStringLiteral("换算结果没能写入结果窗格"));
     };
-    WriteBody(*lastBody_, done, QString::fromLatin1(kPolicy));
+    WriteBody(*lastBody_, done);
 }
 
 void ResultPane::OnRenderProcessEnded() {

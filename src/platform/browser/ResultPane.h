@@ -10,6 +10,8 @@
 
 #include "platform/browser/WebEnginePane.h"
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace platform {
@@ -41,11 +43,18 @@ private:
     void DocumentReady();
     void LoadBlankDocument();
     void WriteLastBody();
+    // Writes the markup into the body of the current document, under the
+    // pane's content security policy, and calls `done` with whether it got
+    // there (never when the pane is gone by then).
+    void WriteBody(const QString& markup, std::function<void(bool written)> done);
 
     bool documentReady_ = false;
     std::optional<QString> lastBody_;  // the body the document should hold
     bool bodyHeld_ = false;            // lastBody_ waits for a document
     bool gaveUp_ = false;              // the render process ended too often: wait for a write
+    // Gone before the page is: an answer the page gives as it goes finds no
+    // pane to reach.
+    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 // What the program's two browser panes share over a QWebEngineView: the web
 // engine's start, the address check of Navigate, the count of render-process
-// ends, the body write in an isolated world. What a page may ask is answered by the pane's page.
+// ends, the starved engine told once. What a page may ask is answered by the pane's page.
 #pragma once
 
 #include "platform/browser/BrowserPane.h"
@@ -11,7 +11,6 @@
 #include <chrono>
 #include <deque>
 #include <functional>
-#include <memory>
 
 class QMenu;
 class QWebEngineLoadingInfo;
@@ -60,22 +59,12 @@ protected:
     // The address last navigated to, as it was asked for.
     const QString& Requested() const { return requested_; }
 
-    // Writes the markup into the body of the current document, and calls
-    // `done` with whether it got there (never when the pane is gone by then).
-    // A policy becomes the document's content security policy before its
-    // first write.
-    void WriteBody(const QString& markup, std::function<void(bool written)> done,
-                   const QString& policy = {});
-
 private:
     void NoteStarvation(const QWebEngineLoadingInfo& info);
 
     std::deque<std::chrono::steady_clock::time_point> renderEnds_;  // lately
     bool toldStarved_ = false;
     QString requested_;
-    // Gone before the page is: an answer the page gives as it goes finds no
-    // pane to reach.
-    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace platform
