@@ -61,6 +61,13 @@ std::vector<std::string> RawHttpServer::Requests() const {
     return requests_;
 }
 
+std::size_t RawHttpServer::RequestsFor(const std::string& target) const {
+    std::lock_guard lock(mutex_);
+    std::size_t n = 0;
+    for (const std::string& r : requests_) n += r.rfind("GET " + target + " ", 0) == 0;
+    return n;
+}
+
 void RawHttpServer::ReleaseHeld() {
     {
         std::lock_guard lock(mutex_);

@@ -49,12 +49,16 @@ public:
     // Lets held replies go, those waiting and those still to come.
     void ReleaseHeld();
     std::vector<std::string> Requests() const;
+    // How many GET requests came for the target (as Route names it).
+    std::size_t RequestsFor(const std::string& target) const;
     int Connections() const { return connections_; }
     // How many connections held by a silent reply the client has closed.
     int ClosedWhileSilent() const { return closedWhileSilent_; }
 
     // A 200 reply with a Content-Length body, the connection kept open.
     static Reply Ok(const std::string& body, const std::string& extraHeaders = "");
+    // Accepts the request and never answers.
+    static Reply Silent() { return {"", false, true, {}}; }
 
 private:
     void Serve();

@@ -433,7 +433,7 @@ private slots:
         QFETCH(int, way);
         RawHttpServer converter;
         converter.Queue(RawHttpServer::Ok(ConverterPage(converter)));
-        converter.Queue({"", false, true, {}});  // accepts and never answers
+        converter.Queue(RawHttpServer::Silent());
         converter.Queue(RawHttpServer::Ok(ConverterPage(converter)));
         ErrorBoxes boxes;
         ConverterView view(converter);
@@ -683,7 +683,7 @@ private slots:
     // result pane and no box is shown; the application's own loop then ends.
     void aQuitDuringAConversionEndsTheWaitAndDropsTheReply() {
         RawHttpServer converter;
-        converter.SetDefaultReply({"", false, true, {}});  // accepts and never answers
+        converter.SetDefaultReply(RawHttpServer::Silent());
         ErrorBoxes boxes;
         ConverterView view(converter);
         Tformmain& w = view.w;

@@ -86,12 +86,6 @@ QString Body(platform::WebEnginePane& pane) {
     return Evaluate(pane, "document.body ? document.body.innerText : ''");
 }
 
-std::size_t RequestsFor(const RawHttpServer& server, const std::string& target) {
-    std::size_t n = 0;
-    for (const std::string& r : server.Requests()) n += r.rfind("GET " + target + " ", 0) == 0;
-    return n;
-}
-
 // A whole reply with a body, the connection closed after it.
 RawHttpServer::Reply Reply(const std::string& statusAndHeaders, const std::string& body) {
     return {
@@ -190,9 +184,9 @@ private slots:
         // load to the other scheme, or the page's next frame.
         if (click)
             QVERIFY(
-                ClickUntil(pane, {40, 30}, [&] { return RequestsFor(server, "/redirect") > 0; }));
+                ClickUntil(pane, {40, 30}, [&] { return server.RequestsFor("/redirect") > 0; }));
         if (RefusalSign(sign) == RefusalSign::LaterFrameAsked)
-            QTRY_VERIFY_WITH_TIMEOUT(RequestsFor(server, "/after") > 0, kLoadTimeoutMs);
+            QTRY_VERIFY_WITH_TIMEOUT(server.RequestsFor("/after") > 0, kLoadTimeoutMs);
         else
             QTRY_VERIFY_WITH_TIMEOUT(loads.Ended("mailto"), kLoadTimeoutMs);
         QVERIFY(questions.asked.isEmpty());
@@ -535,7 +529,7 @@ private slots:
         connect(pane.page(), &QWebEnginePage::newWindowRequested, this, [&] { ++submitted; });
         if (click) QVERIFY(ClickUntil(pane, {40, 30}, [&] { return submitted > 0; }));
         pane.SetBodyHtml("<img src=\"" + base + "/after\">");
-        QTRY_VERIFY_WITH_TIMEOUT(RequestsFor(server, "/after") == 1, kLoadTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(server.RequestsFor("/after") == 1, kLoadTimeoutMs);
         QCOMPARE(probes(), std::size_t(sent ? 1 : 0));
         QCOMPARE(pane.url(), QUrl("about:blank"));
     }
@@ -561,7 +555,7 @@ private slots:
         QVERIFY(ClickUntil(pane, {40, 30},
                            [&] { return Body(pane).contains("the server's own answer"); }));
         QCOMPARE(asked, 0);
-        QCOMPARE(RequestsFor(server, "/secret"), 1u);
+        QCOMPARE(server.RequestsFor("/secret"), 1u);
     }
 
     // One sign-in dialog per request for a password, before anything is
@@ -595,7 +589,7 @@ private slots:
         platform::ScopedSignInPresenter signIn(
             [&](const platform::SignInRequest& r) -> platform::SignInAnswer {
                 asked << r;
-                requestsWhenAsked << RequestsFor(server, target);
+                requestsWhenAsked << server.RequestsFor(target);
                 if (asked.size() == 1) return platform::Credentials{"user", "pw"};
                 return std::nullopt;
             });
@@ -604,10 +598,10 @@ private slots:
         if (proxy) {
             // The engine takes up a new proxy setting on a later request.
             const std::string warm = "http://warm.quorvane.test/";
-            for (int attempt = 0; attempt < 10 && RequestsFor(server, warm) == 0; ++attempt) {
+            for (int attempt = 0; attempt < 10 && server.RequestsFor(warm) == 0; ++attempt) {
                 QVERIFY(Load(pane, QString::fromStdString(warm)));
             }
-            QCOMPARE(RequestsFor(server, warm), 1u);
+            QCOMPARE(server.RequestsFor(warm), 1u);
         }
         pane.Navigate(QString::fromStdString(proxy ? target : server.Url(target)));
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -615,7 +609,7 @@ private slots:
             kLoadTimeoutMs);
         QCOMPARE(asked.size(), 2);  // the first answer was refused, the second cancelled
         QCOMPARE(requestsWhenAsked, (QList<std::size_t>{1, 2}));
-        QCOMPARE(RequestsFor(server, target), 2u);
+        QCOMPARE(server.RequestsFor(target), 2u);
         QCOMPARE(asked[0].proxy, proxy);
         QCOMPARE(asked[0].host, QString("127.0.0.1"));
         QCOMPARE(asked[0].realm, QString(proxy ? "Gate" : "Rates"));
@@ -854,9 +848,7 @@ private slots:
             "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nCache-Control: no-store",
             std::string(stillLoading ? "<img src=\"/never.png\">" : "") +
                 "<p>rates</p><script>setTimeout(function(){" + start + then + "},0);</script>");
-        RawHttpServer::Reply never;
-        never.silent = true;
-        server.Route("/never.png", never);
+        server.Route("/never.png", RawHttpServer::Silent());
         server.SetDefaultReply(
             Reply("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nCache-Control: no-store",
                   "<p>rates</p><script>document.title='reloaded';</script>"));
@@ -879,12 +871,12 @@ private slots:
         platform::ScopedSaveFilePresenter where(
             [&](const platform::SaveFileRequest&) -> platform::SaveFileAnswer {
                 ++asked;
-                fromAGonePage += RequestsFor(server, "/page") > pagesBefore + 1;
+                fromAGonePage += server.RequestsFor("/page") > pagesBefore + 1;
                 if (!stays) return std::nullopt;
                 return folder.filePath("rates.csv");
             });
         for (int round = 0; round < rounds; ++round) {
-            pagesBefore = RequestsFor(server, "/page");
+            pagesBefore = server.RequestsFor("/page");
             server.Queue(first);
             platform::MainPane pane(nullptr);
             QVERIFY(Show(pane));

@@ -23,14 +23,6 @@
 
 namespace {
 
-// How many requests the server saw for the path (a page's icon aside).
-std::size_t RequestsFor(const RawHttpServer& server, const std::string& path) {
-    const auto requests = server.Requests();
-    return std::size_t(std::count_if(requests.begin(), requests.end(), [&](const std::string& r) {
-        return r.rfind("GET " + path + " ", 0) == 0;
-    }));
-}
-
 // Every name and value in the accessible tree under `root`. The engine's
 // own interfaces are of a type whose run-time type information the
 // sanitizers cannot match across its library: its calls go unchecked.
@@ -141,7 +133,7 @@ private slots:
 
     void aReplacedLoadOrAServersOwnErrorPageGetsNoPageOfOurs() {
         RawHttpServer slow;
-        slow.SetDefaultReply({"", false, true, {}});  // accepts and never answers
+        slow.SetDefaultReply(RawHttpServer::Silent());
         RawHttpServer missing;
         missing.SetDefaultReply(
             {"HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\n"
@@ -177,7 +169,7 @@ private slots:
         if (ending == "aborted")
             server.SetDefaultReply({"HTTP/1.1 204 No Content\r\n\r\n", true, false, {}});
         else
-            server.SetDefaultReply({"", false, true, {}});  // accepts and never answers
+            server.SetDefaultReply(RawHttpServer::Silent());
         quint16 closedPort;
         {
             QTcpServer probe;
@@ -249,7 +241,7 @@ private slots:
             kLoadTimeoutMs);
         QCOMPARE(Evaluate(pane, "document.querySelector('a').href"), address);
         QCOMPARE(Evaluate(pane, "document.querySelector('a').innerText"), address);
-        QCOMPARE(RequestsFor(server, "/AD.HTML"), 1u);  // no reload of its own
+        QCOMPARE(server.RequestsFor("/AD.HTML"), 1u);  // no reload of its own
     }
 
     void resultPaneLoadsNothingItsMarkupAsksFor() {
@@ -269,7 +261,7 @@ private slots:
                      url("/rate.png"));
         pane.SetBodyHtml(fragment);
         QVERIFY(written.wait(kLoadTimeoutMs));
-        QTRY_COMPARE_WITH_TIMEOUT(RequestsFor(server, "/rate.png"), 1u,
+        QTRY_COMPARE_WITH_TIMEOUT(server.RequestsFor("/rate.png"), 1u,
                                   kLoadTimeoutMs);  // images load
         QCOMPARE(
             Evaluate(pane,
@@ -279,10 +271,10 @@ private slots:
                  QString("ours"));
         // What the first body asked for would have been asked before this.
         pane.SetBodyHtml(QString("<img src=\"%1\">").arg(url("/later.png")));
-        QTRY_COMPARE_WITH_TIMEOUT(RequestsFor(server, "/later.png"), 1u, kLoadTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(server.RequestsFor("/later.png"), 1u, kLoadTimeoutMs);
         QCOMPARE(pane.url(), QUrl("about:blank"));
         for (const char* path : {"/refresh", "/object", "/embed", "/frame"})
-            QVERIFY2(RequestsFor(server, path) == 0, path);
+            QVERIFY2(server.RequestsFor(path) == 0, path);
     }
 
     // What the pane shows reaches a screen reader once assistive technology
@@ -326,11 +318,11 @@ private slots:
         QCOMPARE(pane.url(), QUrl(QString::fromStdString(server.Url("/AD.HTML"))));
         // A load after the click: whatever the click brought has come by then.
         pane.Navigate(QString::fromStdString(server.Url("/after")));
-        QTRY_COMPARE_WITH_TIMEOUT(RequestsFor(server, "/after"), 1u, kLoadTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(server.RequestsFor("/after"), 1u, kLoadTimeoutMs);
         QCOMPARE(desktop.opened.size(), 1);
         // No window of its own: nothing asked for either address.
-        QCOMPARE(RequestsFor(server, "/other"), 0u);
-        QCOMPARE(RequestsFor(server, "/other?unasked"), 0u);
+        QCOMPARE(server.RequestsFor("/other"), 0u);
+        QCOMPARE(server.RequestsFor("/other?unasked"), 0u);
     }
 
     // The result pane's markup comes from the network: a clicked address for

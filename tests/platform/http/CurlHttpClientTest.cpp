@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                   std::nullopt,
                   "Connection Closed Gracefully."},
         ReplyCase{"NeverAnswers",
-                  {Reply{"", false, true, {}}},
+                  {RawHttpServer::Silent()},
                   std::nullopt,
                   "换算服务在 1 秒内没有完成回复"},
         ReplyCase{"BodyOverTheCap",
@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CurlHttpClient, ASilenceOnAKeptConnectionIsAReplyTimeOut) {
     RawHttpServer server;
     server.Queue(RawHttpServer::Ok("first"));
-    server.SetDefaultReply({"", false, true, {}});  // accepts and never answers
+    server.SetDefaultReply(RawHttpServer::Silent());
     platform::HttpLimits limits;
     limits.total = std::chrono::milliseconds(700);
     platform::CurlHttpClient client(limits);
@@ -321,7 +321,7 @@ TEST(CurlHttpClient, BoundsTheTimeToConnect) {
 // already set never connects.
 TEST(CurlHttpClient, GivesUpARequestWhenItsStopFlagIsSet) {
     RawHttpServer server;
-    server.SetDefaultReply({"", false, true, {}});  // accepts and never answers
+    server.SetDefaultReply(RawHttpServer::Silent());
     platform::CurlHttpClient client;
     forex::StopFlag stop{false};
     std::thread stopper([&] {
