@@ -46,9 +46,8 @@ enum class RefusalSign { None, OtherSchemeLoadEnded, LaterFrameAsked };
 // What the result pane goes through after its first write.
 enum class ThenDo { Nothing, Reload, FollowAndGoBack, FollowAndWrite };
 
-// How a download is started, and how it ends.
+// How a download is started.
 enum class StartBy { ClickingTheLink, SavingThePage };
-enum class Ends { Saved, Cancelled, BrokenOff };
 // What is up over the main pane as its page goes to another program.
 enum class Meanwhile { Nothing, ConverterPanel, PrintBox };
 
@@ -121,6 +120,68 @@ QList<QAction*> RightClickMenu(platform::WebEnginePane& pane, QPoint at) {
 }
 
 }  // namespace
+
+// A download from the main pane: a page with the link, the server's replies
+// (/named with the disposition given), and a folder of the test's where the
+// user saves under the proposed name, or cancels.
+struct DownloadRun {
+    DownloadRun(const QByteArray& disposition, bool cancel) {
+        server.Route("/rates.pdf",
+                     Reply("HTTP/1.1 200 OK\r\nContent-Type: application/pdf", kRatesPdf));
+        server.Route("/rates", Reply("HTTP/1.1 200 OK\r\nContent-Type: text/csv\r\n"
+                                     "Content-Disposition: attachment; filename=\"rates.csv\"",
+                                     "USD,7.10\n"));
+        server.Route("/named", Reply("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n"
+                                     "Content-Disposition: " +
+                                         disposition.toStdString(),
+                                     "USD,7.10\n"));
+        server.Route("/broken", {"HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                                 "Content-Disposition: attachment; filename=\"broken.bin\"\r\n"
+                                 "Content-Length: 100000\r\n\r\nonly a little",
+                                 true,
+                                 false,
+                                 {}});
+        QDir(home.path()).mkdir("folder");
+        folder = home.filePath("folder");
+        where.emplace(
+            [this, cancel](const platform::SaveFileRequest& r) -> platform::SaveFileAnswer {
+                proposals << r.proposedPath;
+                if (cancel) return std::nullopt;
+                return QDir(folder).filePath(QFileInfo(r.proposedPath).fileName());
+            });
+    }
+
+    // Loads the page and starts the download; true once the user was asked
+    // where to save, once.
+    bool Start(const QString& link, StartBy start) {
+        server.Route("/page", RawHttpServer::Ok("<title>Rates</title><p>USD 7.10</p>" +
+                                                Link(link).toStdString()));
+        if (!QFileInfo(folder).isDir() ||
+            !ShowAndLoad(pane, QString::fromStdString(server.Url("/page"))))
+            return false;
+        if (start == StartBy::SavingThePage)
+            pane.triggerPageAction(QWebEnginePage::SavePage);
+        else if (!ClickUntil(pane, {40, 30}, [&] { return !proposals.isEmpty(); }))
+            return false;
+        return QTest::qWaitFor([&] { return proposals.size() == 1; }, kLoadTimeoutMs);
+    }
+
+    static QString InDownloads(const QString& name) {
+        return QDir(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation))
+            .filePath(name);
+    }
+    static QStringList FilesIn(const QString& path) {
+        return QDir(path).entryList(QDir::Files | QDir::Hidden);
+    }
+
+    RawHttpServer server;
+    QTemporaryDir home;
+    QString folder;
+    QStringList proposals;
+    std::optional<platform::ScopedSaveFilePresenter> where;
+    ErrorBoxes boxes;
+    platform::MainPane pane{nullptr};
+};
 
 class PageRequestsTest : public QObject {
     Q_OBJECT
@@ -261,29 +322,22 @@ private slots:
 
     // Downloads from the main pane go where the user says, whole or not at
     // all, under the server's name made plain.
-    void downloads_data() {
+    void downloadsAreSavedWhole_data() {
         QTest::addColumn<QString>("link");            // the page's link
         QTest::addColumn<QByteArray>("disposition");  // the server's, for /named
         QTest::addColumn<int>("start");
-        QTest::addColumn<QString>("proposed");  // the file name proposed
-        QTest::addColumn<int>("ends");
+        QTest::addColumn<QString>("proposed");    // the file name proposed
         QTest::addColumn<QByteArray>("content");  // what the file saved holds
         const int click = int(StartBy::ClickingTheLink);
-        const int saved = int(Ends::Saved);
         const QByteArray csv = "USD,7.10\n";
-        QTest::newRow("pdf link") << "/rates.pdf" << QByteArray() << click << "rates.pdf" << saved
+        QTest::newRow("pdf link") << "/rates.pdf" << QByteArray() << click << "rates.pdf"
                                   << QByteArray(kRatesPdf);
-        QTest::newRow("attachment")
-            << "/rates" << QByteArray() << click << "rates.csv" << saved << csv;
+        QTest::newRow("attachment") << "/rates" << QByteArray() << click << "rates.csv" << csv;
         QTest::newRow("save page") << "" << QByteArray() << int(StartBy::SavingThePage)
-                                   << "Rates.mhtml" << saved << QByteArray("USD 7.10");
-        QTest::newRow("cancelled") << "/rates" << QByteArray() << click << "rates.csv"
-                                   << int(Ends::Cancelled) << QByteArray();
-        QTest::newRow("broken off") << "/broken" << QByteArray() << click << "broken.bin"
-                                    << int(Ends::BrokenOff) << QByteArray();
+                                   << "Rates.mhtml" << QByteArray("USD 7.10");
         const auto named = [&](const char* row, const QByteArray& disposition,
                                const QString& proposed) {
-            QTest::newRow(row) << "/named" << disposition << click << proposed << saved << csv;
+            QTest::newRow(row) << "/named" << disposition << click << proposed << csv;
         };
         named("../x", "attachment; filename*=UTF-8''..%2Fx", "x");
         named("parent of a hidden file", "attachment; filename*=UTF-8''..%2F.bash_aliases",
@@ -300,80 +354,41 @@ private slots:
               QString(83, QChar(0x6C47)) + ".txt");
     }
 
-    void downloads() {
+    void downloadsAreSavedWhole() {
         QFETCH(QString, link);
         QFETCH(QByteArray, disposition);
         QFETCH(int, start);
         QFETCH(QString, proposed);
-        QFETCH(int, ends);
         QFETCH(QByteArray, content);
-        RawHttpServer server;
-        server.Route("/page", RawHttpServer::Ok("<title>Rates</title><p>USD 7.10</p>" +
-                                                Link(link).toStdString()));
-        server.Route("/rates.pdf",
-                     Reply("HTTP/1.1 200 OK\r\nContent-Type: application/pdf", kRatesPdf));
-        server.Route("/rates", Reply("HTTP/1.1 200 OK\r\nContent-Type: text/csv\r\n"
-                                     "Content-Disposition: attachment; filename=\"rates.csv\"",
-                                     "USD,7.10\n"));
-        server.Route("/named", Reply("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n"
-                                     "Content-Disposition: " +
-                                         disposition.toStdString(),
-                                     "USD,7.10\n"));
-        server.Route("/broken", {"HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
-                                 "Content-Disposition: attachment; filename=\"broken.bin\"\r\n"
-                                 "Content-Length: 100000\r\n\r\nonly a little",
-                                 true,
-                                 false,
-                                 {}});
-        // The user takes the proposed name, in a folder of the test's.
-        QTemporaryDir home;
-        QVERIFY(home.isValid());
-        QVERIFY(QDir(home.path()).mkdir("folder"));
-        const QString folder = home.filePath("folder");
-        QStringList proposals;
-        platform::ScopedSaveFilePresenter where(
-            [&](const platform::SaveFileRequest& r) -> platform::SaveFileAnswer {
-                proposals << r.proposedPath;
-                if (Ends(ends) == Ends::Cancelled) return std::nullopt;
-                return QDir(folder).filePath(QFileInfo(r.proposedPath).fileName());
-            });
-        ErrorBoxes boxes;
-        platform::MainPane pane(nullptr);
-        QVERIFY(ShowAndLoad(pane, QString::fromStdString(server.Url("/page"))));
-
-        if (StartBy(start) == StartBy::SavingThePage)
-            pane.triggerPageAction(QWebEnginePage::SavePage);
-        else
-            QVERIFY(ClickUntil(pane, {40, 30}, [&] { return !proposals.isEmpty(); }));
-        QTRY_COMPARE_WITH_TIMEOUT(proposals.size(), 1, kLoadTimeoutMs);
-        const QString downloads =
-            QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-        QCOMPARE(proposals[0], QDir(downloads).filePath(proposed));
-
-        const auto filesIn = [](const QString& path) {
-            return QDir(path).entryList(QDir::Files | QDir::Hidden);
-        };
-        switch (Ends(ends)) {
-            case Ends::Cancelled:
-                QCOMPARE(filesIn(folder), QStringList());
-                return;
-            case Ends::BrokenOff:
-                QTRY_COMPARE_WITH_TIMEOUT(boxes.shown.size(), 1, kLoadTimeoutMs);
-                QVERIFY(boxes.shown[0].contains(proposed));
-                // The engine deletes its partial file on a thread of its own
-                // once it has the cancel, which may be after the box.
-                QTRY_COMPARE_WITH_TIMEOUT(filesIn(folder), QStringList(), kLoadTimeoutMs);
-                QCOMPARE(proposals.size(), 1);  // asked once, whatever the engine tried again
-                return;
-            case Ends::Saved:
-                break;
-        }
-        QTRY_COMPARE_WITH_TIMEOUT(filesIn(folder), QStringList{proposed}, kLoadTimeoutMs);
-        QCOMPARE(filesIn(home.path()), QStringList());  // nothing beside the folder
-        QFile file(QDir(folder).filePath(proposed));
+        DownloadRun run(disposition, false);
+        QVERIFY(run.Start(link, StartBy(start)));
+        QCOMPARE(run.proposals[0], run.InDownloads(proposed));
+        QTRY_COMPARE_WITH_TIMEOUT(run.FilesIn(run.folder), QStringList{proposed}, kLoadTimeoutMs);
+        QCOMPARE(run.FilesIn(run.home.path()), QStringList());  // nothing beside the folder
+        QFile file(QDir(run.folder).filePath(proposed));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().contains(content));
-        QVERIFY(boxes.shown.isEmpty());
+        QVERIFY(run.boxes.shown.isEmpty());
+    }
+
+    void aCancelledDownloadLeavesNothing() {
+        DownloadRun run({}, true);
+        QVERIFY(run.Start("/rates", StartBy::ClickingTheLink));
+        QCOMPARE(run.proposals[0], run.InDownloads("rates.csv"));
+        QCOMPARE(run.FilesIn(run.folder), QStringList());
+    }
+
+    // Told in a box, with nothing of it left in the folder.
+    void aDownloadBrokenOffLeavesNothing() {
+        DownloadRun run({}, false);
+        QVERIFY(run.Start("/broken", StartBy::ClickingTheLink));
+        QCOMPARE(run.proposals[0], run.InDownloads("broken.bin"));
+        QTRY_COMPARE_WITH_TIMEOUT(run.boxes.shown.size(), 1, kLoadTimeoutMs);
+        QVERIFY(run.boxes.shown[0].contains("broken.bin"));
+        // The engine deletes its partial file on a thread of its own once it
+        // has the cancel, which may be after the box.
+        QTRY_COMPARE_WITH_TIMEOUT(run.FilesIn(run.folder), QStringList(), kLoadTimeoutMs);
+        QCOMPARE(run.proposals.size(), 1);  // asked once, whatever the engine tried again
     }
 
     // Two downloads of one name, both named before either ends: the first
