@@ -17,6 +17,7 @@
 #include "support/PaneScript.h"
 #include "support/QtTestMain.h"
 #include "support/RawHttpServer.h"
+#include "support/RealPane.h"
 #include "support/TestData.h"
 
 #include <qpa/qplatformaccessibility.h>
@@ -785,7 +786,7 @@ private slots:
         QVERIFY(deferred && !deferred->Pane());
         w.SpeedButton3Click();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        auto* result = dynamic_cast<platform::ResultPane*>(deferred->Pane());
+        auto* result = RealPane<platform::ResultPane>(w.WebBrowser2);
         QVERIFY(result);
         QCOMPARE(result->accessibleName(),
                  QString::fromUtf8("换算结果"));  // named as its place was
@@ -819,10 +820,9 @@ private slots:
         // The converter panel covers the main pane, whose page boxes and keys
         // then wait. (The main pane is made once its place is first painted.)
         w.Panel2->hide();
-        auto* main = dynamic_cast<platform::DeferredPane*>(w.WebBrowser1);
-        QTRY_VERIFY_WITH_TIMEOUT(main->Pane(), kLoadTimeoutMs);
-        auto* mainPane = dynamic_cast<platform::MainPane*>(main->Pane());
-        QVERIFY(mainPane && !mainPane->Covered());
+        QTRY_VERIFY_WITH_TIMEOUT(RealPane<platform::MainPane>(w.WebBrowser1), kLoadTimeoutMs);
+        auto* mainPane = RealPane<platform::MainPane>(w.WebBrowser1);
+        QVERIFY(!mainPane->Covered());
         w.SpeedButton3Click();
         QVERIFY(mainPane->Covered());
     }
@@ -838,11 +838,9 @@ private slots:
         w.ShowCentred();
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        auto* main = dynamic_cast<platform::DeferredPane*>(w.WebBrowser1);
-        QTRY_VERIFY_WITH_TIMEOUT(main->Pane(), kLoadTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(RealPane<platform::MainPane>(w.WebBrowser1), kLoadTimeoutMs);
         w.SpeedButton3Click();
-        auto* result = dynamic_cast<platform::ResultPane*>(
-            dynamic_cast<platform::DeferredPane*>(w.WebBrowser2)->Pane());
+        auto* result = RealPane<platform::ResultPane>(w.WebBrowser2);
         QVERIFY(result);
         QTRY_COMPARE_WITH_TIMEOUT(result->url(), QUrl("about:blank"), kLoadTimeoutMs);
         // Tab runs through the panel as the table has it, into the result

@@ -6,13 +6,14 @@
 // but on Wayland, where the window has the decorations Qt draws for it.
 #include "Startup.h"
 #include "Unit1.h"
-#include "platform/browser/DeferredPane.h"
 #include "platform/browser/Dialogs.h"
 #include "platform/browser/MainPane.h"
 #include "platform/browser/PaneFactory.h"
+#include "platform/browser/WebEnginePane.h"
 #include "platform/http/CurlHttpClient.h"
 #include "platform/shell/Application.h"
 #include "support/Bounds.h"
+#include "support/RealPane.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -51,13 +52,10 @@ int ReportStart(int argc, char** argv) {
     Tformmain& w = *windows.MainWindow();
     w.ShowCentred();
     const bool up = QTest::qWaitForWindowExposed(&w, Bound(30000));
-    auto* deferred = dynamic_cast<platform::DeferredPane*>(w.WebBrowser1);
     const bool shown =
         up && QTest::qWaitFor(
                   [&] {
-                      auto* pane = deferred
-                                       ? dynamic_cast<platform::WebEnginePane*>(deferred->Pane())
-                                       : nullptr;
+                      auto* pane = RealPane<platform::WebEnginePane>(w.WebBrowser1);
                       return pane && pane->title().contains(QString::fromUtf8("无法打开网页"));
                   },
                   Bound(30000));
