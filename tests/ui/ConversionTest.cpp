@@ -233,9 +233,6 @@ void QueueTap(QWidget* target) {
 // of the event loop would: inside a wait, the wait sees it.
 void DeliverQueuedInput() { QWindowSystemInterface::flushWindowSystemEvents(); }
 
-// What comes at an unlucky moment of a conversion's wait.
-enum class Moment { BoxOpens, CloseWithAClickHeld, ClickOnTheNoticesText, TapOnStop, ScreenReader };
-
 void QueueKey(QWidget* window, Qt::Key key, const QString& text) {
     QWindowSystemInterface::handleKeyEvent(window->windowHandle(), QEvent::KeyPress, key,
                                            Qt::NoModifier, text);
@@ -244,6 +241,56 @@ void QueueKey(QWidget* window, Qt::Key key, const QString& text) {
 }
 
 }  // namespace
+
+// A conversion on the converter view whose reply the server holds until the
+// test lets it go (a box the user answers lets it go too); what the test does
+// runs once, inside the conversion's wait, as soon as the request has come. A
+// watchdog lets go of everything once a test has failed.
+struct HeldConversion {
+    HeldConversion() {
+        QObject::connect(&watchdog, &QTimer::timeout, [this] {
+            failed = true;
+            converter.ReleaseHeld();
+            if (QWidget* box = QApplication::activeModalWidget()) box->close();
+            QCoreApplication::exit(1);
+        });
+        watchdog.setSingleShot(true);
+        watchdog.start(kLoadTimeoutMs);
+    }
+
+    void During(std::function<void()> act) { duringTheWait.emplace(converter, std::move(act)); }
+    // Returns once the wait has ended.
+    void Convert() {
+        QTest::mouseClick(view.w.Button4, Qt::LeftButton);
+        QVERIFY(view.w.isVisible());
+    }
+    // The wait has ended and started nothing: one request, the results
+    // written, the boxes told.
+    void CheckEnded(int results, const QStringList& boxes) {
+        QVERIFY(!failed);
+        QVERIFY(!view.w.Converting());
+        QCOMPARE(platform::WaitLoopEntries() - waits, 1);  // no conversion started since
+        QCOMPARE(converter.Requests().size(), std::size_t(1));
+        QCOMPARE(view.panes.result->bodies.size(), results);
+        QCOMPARE(told, boxes);
+    }
+
+    RawHttpServer converter;
+    const bool held = (converter.SetDefaultReply(HeldPage(converter)), true);
+    QStringList told;
+    platform::ScopedMessageBoxPresenter presenter{[this](const platform::MessageBoxRequest& r) {
+        told << r.text;
+        const auto answer = platform::PresentForReal(r);
+        converter.ReleaseHeld();  // the conversion ends once the box is answered
+        return answer;
+    }};
+    ConverterView view{converter};
+    const bool exposed = QTest::qWaitForWindowExposed(&view.w);
+    bool failed = false;
+    QTimer watchdog;
+    const int waits = platform::WaitLoopEntries();
+    std::optional<OnceAsked> duringTheWait;
+};
 
 class ConversionTest : public QObject {
     Q_OBJECT
@@ -486,120 +533,89 @@ private slots:
 
     // The wait holds the input of the main window and nothing else; it hands
     // over only input meant for the window under it, never after a close;
-    // one conversion runs at a time. Every reply is held until the row lets
-    // it go; a watchdog lets go of everything once the row has failed.
-    void theWaitHoldsOnlyWhatItMust_data() {
-        QTest::addColumn<int>("moment");
-        QTest::addColumn<int>("results");  // results written
-        QTest::newRow("a box opened during the wait is answered") << int(Moment::BoxOpens) << 1;
-        QTest::newRow("a close with a click held starts nothing and the application quits")
-            << int(Moment::CloseWithAClickHeld) << 0;
-        QTest::newRow("a click on the notice's text is not handed over")
-            << int(Moment::ClickOnTheNoticesText) << 1;
-        QTest::newRow("a tap on 停止 stops") << int(Moment::TapOnStop) << 0;
-        QTest::newRow("a screen reader's press on the convert button starts nothing")
-            << int(Moment::ScreenReader) << 1;
+    // one conversion runs at a time.
+    void aBoxOpenedDuringTheWaitIsAnswered() {
+        HeldConversion run;
+        QVERIFY(run.exposed);
+        std::optional<OnceTrue> answerTheBox;
+        run.During([&] {
+            platform::TellUser(QString::fromUtf8("下载没能保存"));
+            answerTheBox.emplace(
+                [] {
+                    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                    return box && box->windowHandle() && box->windowHandle()->isExposed();
+                },
+                [] {
+                    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                    QueueClick(box->button(QMessageBox::Ok));
+                });
+        });
+        run.Convert();
+        run.CheckEnded(1, QStringList{QString::fromUtf8("下载没能保存.")});
     }
 
-    void theWaitHoldsOnlyWhatItMust() {
-        QFETCH(int, moment);
-        QFETCH(int, results);
-        RawHttpServer converter;
-        converter.SetDefaultReply(HeldPage(converter));
-        QStringList told;
-        platform::ScopedMessageBoxPresenter boxes([&](const platform::MessageBoxRequest& r) {
-            told << r.text;
-            const auto answer = platform::PresentForReal(r);
-            converter.ReleaseHeld();  // the conversion ends once the box is answered
-            return answer;
+    void aCloseWithAClickHeldStartsNothingAndTheApplicationQuits() {
+        HeldConversion run;
+        QVERIFY(run.exposed);
+        Tformmain& w = run.view.w;
+        run.During([&] {
+            QueueClick(w.Button3);
+            DeliverQueuedInput();
+            QWindowSystemInterface::handleCloseEvent(w.windowHandle());
         });
-        ConverterView view(converter);
-        Tformmain& w = view.w;
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTimer::singleShot(0, &w, [&] { QTest::mouseClick(w.Button4, Qt::LeftButton); });
+        QCOMPARE(QCoreApplication::exec(), 0);  // the last window closed
+        QVERIFY(!w.isVisible());
+        DeliverQueuedInput();  // nothing the window system still has starts anything
+        QCoreApplication::sendPostedEvents();
+        run.CheckEnded(0, {});
+    }
+
+    void aClickOnTheNoticesTextIsNotHandedOver() {
+        HeldConversion run;
+        QVERIFY(run.exposed);
+        Tformmain& w = run.view.w;
         PressCount beneathTheNotice(w.WebBrowser2->Widget());
         PressCount amount(w.Edit1);
-
-        bool failed = false;
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [&] {
-            failed = true;
-            converter.ReleaseHeld();
-            if (QWidget* box = QApplication::activeModalWidget()) box->close();
-            QCoreApplication::exit(1);
+        run.During([&] {
+            QLabel* what = nullptr;
+            for (QLabel* label : w.pnlWait->findChildren<QLabel*>())
+                if (label->text() == QString::fromUtf8("正在换算…")) what = label;
+            QVERIFY(what);
+            QueueClick(what);
+            QueueClick(w.Edit1);
+            DeliverQueuedInput();
+            run.converter.ReleaseHeld();
         });
-        watchdog.start(kLoadTimeoutMs);
+        run.Convert();
+        QTRY_COMPARE_WITH_TIMEOUT(amount.presses, 1, kLoadTimeoutMs);  // handed over
+        QCOMPARE(beneathTheNotice.presses, 0);
+        run.CheckEnded(1, {});
+    }
 
-        const int waits = platform::WaitLoopEntries();
-        std::optional<OnceTrue> answerTheBox;
+    void aTapOnStopStops() {
+        HeldConversion run;
+        QVERIFY(run.exposed);
+        run.During([&] { QueueTap(run.view.w.pnlWait->StopButton()); });
+        run.Convert();
+        run.CheckEnded(0, {});
+    }
+
+    void aScreenReadersPressOnTheConvertButtonStartsNothing() {
+        HeldConversion run;
+        QVERIFY(run.exposed);
+        Tformmain& w = run.view.w;
         QMetaObject::Connection pressed;
-        OnceAsked duringTheWait(converter, [&] {
-            switch (Moment(moment)) {
-                case Moment::BoxOpens:
-                    platform::TellUser(QString::fromUtf8("下载没能保存"));
-                    answerTheBox.emplace(
-                        [] {
-                            auto* box =
-                                qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                            return box && box->windowHandle() && box->windowHandle()->isExposed();
-                        },
-                        [] {
-                            auto* box =
-                                qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                            QueueClick(box->button(QMessageBox::Ok));
-                        });
-                    break;
-                case Moment::CloseWithAClickHeld:
-                    QueueClick(w.Button3);
-                    DeliverQueuedInput();
-                    QWindowSystemInterface::handleCloseEvent(w.windowHandle());
-                    break;
-                case Moment::ClickOnTheNoticesText: {
-                    QLabel* what = nullptr;
-                    for (QLabel* label : w.pnlWait->findChildren<QLabel*>())
-                        if (label->text() == QString::fromUtf8("正在换算…")) what = label;
-                    QVERIFY(what);
-                    QueueClick(what);
-                    QueueClick(w.Edit1);
-                    DeliverQueuedInput();
-                    converter.ReleaseHeld();
-                    break;
-                }
-                case Moment::TapOnStop:
-                    QueueTap(w.pnlWait->StopButton());
-                    break;
-                case Moment::ScreenReader:
-                    pressed = QObject::connect(w.Button1, &QPushButton::clicked, [&] {
-                        QObject::disconnect(pressed);
-                        converter.ReleaseHeld();
-                    });
-                    QAccessible::queryAccessibleInterface(w.Button1)->actionInterface()->doAction(
-                        QAccessibleActionInterface::pressAction());
-                    break;
-            }
+        run.During([&] {
+            pressed = QObject::connect(w.Button1, &QPushButton::clicked, [&] {
+                QObject::disconnect(pressed);
+                run.converter.ReleaseHeld();
+            });
+            QAccessible::queryAccessibleInterface(w.Button1)->actionInterface()->doAction(
+                QAccessibleActionInterface::pressAction());
         });
-        if (Moment(moment) == Moment::CloseWithAClickHeld) {
-            QTimer::singleShot(0, &w, [&] { QTest::mouseClick(w.Button4, Qt::LeftButton); });
-            QCOMPARE(QCoreApplication::exec(), 0);  // the last window closed
-            QVERIFY(!w.isVisible());
-            DeliverQueuedInput();  // nothing the window system still has starts anything
-            QCoreApplication::sendPostedEvents();
-        } else {
-            QTest::mouseClick(w.Button4, Qt::LeftButton);  // returns once the wait has ended
-            QVERIFY(w.isVisible());
-        }
-        if (Moment(moment) == Moment::ClickOnTheNoticesText) {
-            QTRY_COMPARE_WITH_TIMEOUT(amount.presses, 1, kLoadTimeoutMs);  // handed over
-            QCOMPARE(beneathTheNotice.presses, 0);
-        }
-        QVERIFY(!failed);
-        QVERIFY(!w.Converting());
-        QCOMPARE(platform::WaitLoopEntries() - waits, 1);  // no conversion started since
-        QCOMPARE(converter.Requests().size(), std::size_t(1));
-        QCOMPARE(view.panes.result->bodies.size(), results);
-        QCOMPARE(told, Moment(moment) == Moment::BoxOpens
-                           ? QStringList{QString::fromUtf8("下载没能保存.")}
-                           : QStringList());
+        run.Convert();
+        run.CheckEnded(1, {});
     }
 
     // Clicks held on X11 are handed over where they were made: real X events,
