@@ -1,21 +1,11 @@
 #include "platform/shell/Announcement.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
+#include "platform/shell/AccessibleRole.h"
 
 namespace platform {
-namespace {
-
-QAccessibleInterface* AnnouncementAsNotification(const QString& className, QObject* object) {
-    if (className != QLatin1String(Announcement::staticMetaObject.className())) return nullptr;
-    return new QAccessibleWidget(static_cast<Announcement*>(object), QAccessible::Notification);
-}
-
-}  // namespace
 
 Announcement::Announcement(QWidget* parent) : QWidget(parent) {
-    static const bool installed = (QAccessible::installFactory(&AnnouncementAsNotification), true);
-    (void)installed;
+    ExportInRole<Announcement, QAccessible::Notification>();
     // A point in its parent's corner that draws nothing and takes no input.
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
