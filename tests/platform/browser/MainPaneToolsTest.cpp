@@ -212,9 +212,6 @@ private slots:
         QVERIFY(DarkShare(path) > 0.1);
     }
 
-    // Save as PDF, chosen from the page's menu, proposes the documents folder
-    // and the quotation page's date, writes a PDF of the page, and tells when
-    // the file cannot be written.
     // The PDF name a page's title proposes follows the rule of a download's
     // name: no hidden file, nothing invisible, no folder parts.
     void aPdfNameFromTheTitleIsAPlainFileName() {
@@ -234,6 +231,9 @@ private slots:
                  "profile_rates " + QDate::currentDate().toString(Qt::ISODate) + ".pdf");
     }
 
+    // Save as PDF, chosen from the page's menu, proposes the documents folder
+    // and the name the window gives the quotation page, writes a PDF of the
+    // page, and tells when the file cannot be written.
     void savesAsPdf() {
         RawHttpServer server;
         server.SetDefaultReply(RawHttpServer::Ok(kRates));
@@ -246,7 +246,7 @@ private slots:
         });
         ErrorBoxes boxes;
         platform::MainPane pane(nullptr);
-        // The window names the quotation page's PDF for its date.
+        // The window names the quotation page's PDF.
         pane.SetToolRules({{}, [](const QUrl& page) -> std::optional<QString> {
                                if (!page.path().startsWith("/search/whpj/")) return std::nullopt;
                                return QString::fromUtf8("外汇牌价 2026-01-05.pdf");
