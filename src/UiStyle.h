@@ -11,6 +11,10 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
 namespace ui {
 
 // The Windows "money green".
@@ -28,6 +32,45 @@ inline void SetCaptionColour(QWidget* button, const QColor& colour) {
     palette.setColor(QPalette::ButtonText, colour);
     palette.setColor(QPalette::Button, kLightFace);
     button->setPalette(palette);
+}
+
+// The contrast of two colours as the accessibility guidelines measure it,
+// from 1 (the same) to 21 (black on white).
+inline double Contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The least contrast of text that must read.
+inline constexpr double kReadableContrast = 4.5;
+
+// The ink, or the nearest of its hue that reads on every one of the grounds:
+// darker on light grounds, lighter on dark ones.
+inline QColor Readable(const QColor& ink, std::initializer_list<QColor> grounds) {
+    const auto reads = [&](const QColor& c) {
+        for (const QColor& ground : grounds)
+            if (Contrast(c, ground) < kReadableContrast) return false;
+        return true;
+    };
+    if (reads(ink)) return ink;
+    double groundLightness = 0;
+    for (const QColor& ground : grounds) groundLightness += ground.lightnessF();
+    const bool lighten = groundLightness / double(grounds.size()) < 0.5;
+    float h = 0, s = 0, l = 0, a = 1;
+    ink.getHslF(&h, &s, &l, &a);
+    for (int step = 1; step <= 50; ++step) {
+        const float next = lighten ? l + (1 - l) * float(step) / 50 : l * (1 - float(step) / 50);
+        const QColor c = QColor::fromHslF(h, s, next, a);
+        if (reads(c)) return c;
+    }
+    return lighten ? QColor(Qt::white) : QColor(Qt::black);
 }
 
 // A window with a caption, system menu, minimise and close boxes, and no

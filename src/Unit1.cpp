@@ -8,12 +8,14 @@
 #include "forex/QuickSearch.h"
 #include "forex/Quotation.h"
 #include "platform/browser/PageText.h"
+#include "platform/shell/AccessibleRole.h"
 #include "platform/shell/Announcement.h"
 #include "platform/shell/ErrorBox.h"
 #include "platform/shell/Panel.h"
 #include "platform/shell/WaitWhile.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QDate>
 #include <QDateEdit>
@@ -39,6 +41,7 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTextCharFormat>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -56,7 +59,9 @@ constexpr int kClientHeight = 542;
 // A list row is 13 pixels high for the 11-pixel text, and grows with it.
 int ListItemHeight() { return qRound(13.0 * QFontInfo(ui::WindowFont()).pixelSize() / 11.0); }
 
-const QColor kAppWorkspace(171, 171, 171);
+// The desktop's application-workspace grey, dark enough that the panel's
+// white labels read on it (4.5:1), in light and dark schemes alike.
+const QColor kAppWorkspace(0x76, 0x76, 0x76);
 
 QFrame* MakePanel(QWidget* parent, QRect geometry) {
     auto* panel = new platform::Panel(parent);
@@ -190,6 +195,10 @@ public:
     // `leave` takes the focus on from the frame, forward or back.
     ChildFrame(QWidget* parent, Qt::WindowFlags flags, std::function<bool(bool next)> leave)
         : QMdiSubWindow(parent, flags), leave_(std::move(leave)) {
+        // A part of the main window to a screen reader, not a window of its
+        // own: such a window is never the active one, and a reader says
+        // nothing of what has the focus in it.
+        platform::ExportInRole<QMdiSubWindow, QAccessible::Pane>();
         // The frame's own close key is the platform's (Ctrl+W on X11);
         // Ctrl+F4 is added where that is not it already.
         QList<QKeySequence> keys{QKeySequence(Qt::Key_Escape)};
@@ -214,6 +223,52 @@ protected:
 
 private:
     std::function<bool(bool next)> leave_;
+};
+
+// The calendar's weekend days (red) and its headers read under any scheme:
+// its colours come from the palette, and a dark scheme's can lie close to
+// them. Run again as the palette changes.
+void KeepReadable(QCalendarWidget* calendar) {
+    const QPalette palette = calendar->palette();
+    const QColor base = palette.color(QPalette::Base);
+    const QColor headerGround = palette.color(QPalette::AlternateBase);
+    QTextCharFormat weekend = calendar->weekdayTextFormat(Qt::Saturday);
+    weekend.setForeground(ui::Readable(Qt::red, {base, headerGround}));
+    for (Qt::DayOfWeek day : {Qt::Saturday, Qt::Sunday})
+        calendar->setWeekdayTextFormat(day, weekend);
+    QTextCharFormat header = calendar->headerTextFormat();
+    header.setForeground(ui::Readable(palette.color(QPalette::Text), {headerGround}));
+    calendar->setHeaderTextFormat(header);
+    // The month and year above the days, on the selection colour.
+    if (auto* bar = calendar->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"))) {
+        QPalette barPalette = palette;
+        const QColor ink = ui::Readable(palette.color(QPalette::HighlightedText),
+                                        {palette.color(QPalette::Highlight)});
+        barPalette.setColor(QPalette::HighlightedText, ink);
+        barPalette.setColor(QPalette::ButtonText, ink);
+        for (QWidget* part : bar->findChildren<QToolButton*>()) part->setPalette(barPalette);
+    }
+}
+
+class CalendarReadable final : public QObject {
+public:
+    explicit CalendarReadable(QCalendarWidget* calendar) : QObject(calendar) {
+        // Its parts that have no text of their own.
+        for (const auto& [part, name] : {std::pair{"qt_calendar_calendarview", "日历"},
+                                         std::pair{"qt_calendar_prevmonth", "上个月"},
+                                         std::pair{"qt_calendar_nextmonth", "下个月"}})
+            if (auto* w = calendar->findChild<QWidget*>(QString::fromLatin1(part)))
+                w->setAccessibleName(QString::fromUtf8(name));
+        KeepReadable(calendar);
+        calendar->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::PaletteChange)
+            KeepReadable(static_cast<QCalendarWidget*>(watched));
+        return QObject::eventFilter(watched, event);
+    }
 };
 
 // Opens the picker's calendar the one way Qt offers: a press on its arrow.
@@ -269,6 +324,11 @@ Tformmain::Tformmain(forex::Settings settings, const platform::PaneMakers& makeP
     NameControls();
     SetTabOrder();
     WireHandlers();
+    // Where the client area scrolls, the control that takes the keys comes
+    // into view, however it got them (Tab, a shortcut, a click at its edge).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && client_->isAncestorOf(now)) scroller_->ensureWidgetVisible(now, 0, 0);
+    });
     platform::Guard([this] { FormCreate(); });
 }
 
@@ -296,6 +356,7 @@ void Tformmain::CreateControls(const platform::PaneMakers& makePane) {
     DateTimePicker1->setCalendarPopup(true);
     DateTimePicker1->setDisplayFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
     DateTimePicker1->setGeometry(8, 8, 145, 25);
+    new CalendarReadable(DateTimePicker1->calendarWidget());
 
     Panel2 = MakePanel(client_, {0, 48, 699, 494});
     FillBackground(Panel2, kAppWorkspace);
@@ -350,6 +411,7 @@ void Tformmain::CreateControls(const platform::PaneMakers& makePane) {
     pnlWait->setGeometry(8, 288, 681, 30);
     FillBackground(pnlWait, ui::kMoneyGreen);
     resultSaid_ = new platform::Announcement(Panel2);
+    toolSaid_ = new platform::Announcement(client_);
 }
 
 void Tformmain::NameControls() {
@@ -370,7 +432,7 @@ void Tformmain::NameControls() {
         {SpeedButton2, "SpeedButton2", nullptr},
         {SpeedButton3, "SpeedButton3", nullptr},
         {DateTimePicker1, "DateTimePicker1", "查询日期"},
-        {Panel2, "Panel2", nullptr},
+        {Panel2, "Panel2", "货币换算"},
         {Label1, "Label1", nullptr},
         {lbl1, "lbl1", "快速定位源货币"},
         {lbl2, "lbl2", "快速定位目标货币"},
@@ -438,12 +500,23 @@ bool Tformmain::focusNextPrevChild(bool next) {
         return true;
     }
     const qsizetype count = order.size();
-    for (qsizetype step = 1; step < count; ++step)
-        if (QWidget* w = FocusIn(order[(at + (next ? step : count - step)) % count], next)) {
+    for (qsizetype step = 1; step < count; ++step) {
+        QWidget* const place = order[(at + (next ? step : count - step)) % count];
+        if (UnderCalculator(place)) continue;
+        if (QWidget* w = FocusIn(place, next)) {
             w->setFocus(reason);
             return true;
         }
+    }
     return false;
+}
+
+bool Tformmain::UnderCalculator(const QWidget* place) const {
+    if (!calculatorFrame_ || calculatorFrame_->isHidden() || place == calculatorFrame_)
+        return false;
+    const QRect own(place->mapTo(client_, QPoint()), place->size());
+    const QRect hidden = own & calculatorFrame_->geometry();
+    return 2LL * hidden.width() * hidden.height() > 1LL * own.width() * own.height();
 }
 
 void Tformmain::WireHandlers() {
@@ -477,6 +550,12 @@ void Tformmain::WireHandlers() {
     ConnectGuarded(Button5, &QPushButton::clicked, this, &Tformmain::Button5Click);
     // Enter in the amount field converts, as the convert button does.
     connect(Edit1, &QLineEdit::returnPressed, Button1, &QPushButton::click);
+    // Once the quotation page the user asked for has come, a screen reader
+    // hears its title.
+    WebBrowser1->SetShownTold([this](const QString& title) {
+        if (!std::exchange(quotationAwaited_, false)) return;
+        toolSaid_->Say(QStringLiteral("已打开：") + title);
+    });
     // The quotation page's PDF is named for its date.
     WebBrowser1->SetToolRules(
         {[this] { return PageToolsMayAct(); },
@@ -559,6 +638,7 @@ void Tformmain::FormDestroy() {
 
 void Tformmain::SpeedButton2Click() {
     if (!Form1) return;
+    QWidget* const before = QApplication::focusWidget();
     // The calculator becomes a child of this window, inside a frame of its
     // own that draws its caption bar and close box and can be dragged about.
     if (!calculatorFrame_) {
@@ -571,6 +651,7 @@ void Tformmain::SpeedButton2Click() {
         frame->setOption(QMdiSubWindow::RubberBandMove, false);
         frame->setWidget(Form1);
         frame->setWindowTitle(Form1->windowTitle());
+        frame->setAccessibleName(Form1->windowTitle());
         frame->setWindowIcon(windowIcon());
         frame->adjustSize();
         frame->setFixedSize(frame->sizeHint());
@@ -580,6 +661,22 @@ void Tformmain::SpeedButton2Click() {
     Form1->show();
     calculatorFrame_->show();
     calculatorFrame_->raise();
+    SayOpened(calculatorFrame_, before, QStringLiteral("已打开计算器"));
+}
+
+void Tformmain::SayOpened(QWidget* opened, QWidget* before, const QString& said) {
+    // Where the keys move into what opened, a screen reader names it, as
+    // the place the keys are in (a panel of that name): a notice then would
+    // cut that short. Where they stay (it was open and had them already,
+    // say), the notice tells it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, opened = QPointer<QWidget>(opened), before = QPointer<QWidget>(before), said] {
+            const QWidget* now = QApplication::focusWidget();
+            if (opened && now && opened->isAncestorOf(now) && now != before) return;
+            toolSaid_->Say(said);
+        },
+        Qt::QueuedConnection);
 }
 
 void Tformmain::SpeedButton1Click() {
@@ -590,9 +687,17 @@ void Tformmain::SpeedButton1Click() {
                                      unsigned(date.month()), unsigned(date.day()));
     WebBrowser1->Navigate(QString::fromStdString(address));
     ShowConverter(false);
+    // The keys stay in the date picker; a screen reader hears what comes.
+    quotationAwaited_ = true;
+    toolSaid_->Say(
+        QStringLiteral("正在打开%1的外汇牌价").arg(date.toString(QStringLiteral("yyyy年M月d日"))));
 }
 
-void Tformmain::SpeedButton3Click() { ShowConverter(true); }
+void Tformmain::SpeedButton3Click() {
+    QWidget* const before = QApplication::focusWidget();
+    ShowConverter(true);
+    SayOpened(Panel2, before, QStringLiteral("已打开货币换算"));
+}
 
 void Tformmain::ShowConverter(bool shown) {
     Panel2->setVisible(shown);

@@ -110,14 +110,22 @@ private:
     bool PageToolsMayAct() const;
     // The window's size: the designed one where the screen has room for it.
     void FitTo(const QScreen* screen);
+    // Whether the calculator over the controls hides most of the place: Tab
+    // passes it by, as the keys in it could not be seen.
+    bool UnderCalculator(const QWidget* place) const;
+    // Tells a screen reader what a toolbar button opened; `before` had the
+    // keys until then.
+    void SayOpened(QWidget* opened, QWidget* before, const QString& said);
 
     const forex::Settings settings_;
     QPointer<TForm1> Form1;
     QScrollArea* scroller_ = nullptr;
     QWidget* client_ = nullptr;                     // the controls, at their designed places
     platform::Announcement* resultSaid_ = nullptr;  // each result, to a screen reader
-    QList<QWidget*> tabOrder_;                      // the controls as Tab runs through them
-    QPointer<QMdiSubWindow> calculatorFrame_;       // the caption bar and frame Form1 shows in here
+    platform::Announcement* toolSaid_ = nullptr;    // what the toolbar's buttons opened
+    bool quotationAwaited_ = false;  // the quotation page is opening, its title to be told
+    QList<QWidget*> tabOrder_;       // the controls as Tab runs through them
+    QPointer<QMdiSubWindow> calculatorFrame_;  // the caption bar and frame Form1 shows in here
     bool converting_ = false;
     QObject* committedIn_ = nullptr;  // the field an input method is committing text to
 };

@@ -1,6 +1,7 @@
 #include "Unit4.h"
 
 #include "UiStyle.h"
+#include "platform/shell/Announcement.h"
 #include "platform/shell/ErrorBox.h"
 
 #include <QApplication>
@@ -43,7 +44,13 @@ TForm1::TForm1(QWidget* parent)
     // key's "." and the π text stay as they are.
     engine_ = std::make_unique<calc::CalculatorEngine>(
         CalculatorStateOfTheRun(),
-        [this](const std::string& text) { Edit1->setText(QString::fromStdString(text)); },
+        [this](const std::string& text) {
+            Edit1->setText(QString::fromStdString(text));
+            // A screen reader reads the display's line from its caret, and
+            // hears only the blanks before the value: the value is also its
+            // description.
+            Edit1->setAccessibleDescription(Edit1->text().trimmed());
+        },
         [this](const std::string& message) { ShowErrorBox(message); },
         QLocale::system().decimalPoint().toStdString());
     // The engine's own presses of C and "=" are these keys' handlers, called
@@ -124,15 +131,23 @@ void TForm1::CreateControls() {
         this->*key.field = button;
         if (key.handler) {
             platform::ConnectGuarded(button, &QPushButton::clicked, this, key.handler);
+            connect(button, &QPushButton::clicked, this, &TForm1::SayDisplay);
         } else {
             button->setEnabled(false);  // x^y has no operation behind it
         }
         QWidget::setTabOrder(previous, button);
         previous = button;
     }
+    displaySaid_ = new platform::Announcement(this);
+}
+
+void TForm1::SayDisplay() {
+    if (std::exchange(boxShown_, false)) return;
+    displaySaid_->Say(Edit1->text().trimmed());
 }
 
 void TForm1::ShowErrorBox(const std::string& message) {
+    boxShown_ = true;
     platform::ShowMessageBox(
         {this, QStringLiteral("错误！"), QString::fromStdString(message), QMessageBox::NoIcon});
 }
@@ -148,6 +163,7 @@ void TForm1::mouseReleaseEvent(QMouseEvent* event) {
                        rect().contains(event->position().toPoint());
     pressedOnSurface_ = false;
     if (click) platform::Guard([this] { FormClick(); });
+    boxShown_ = false;  // only a key's press is followed by the display
     QWidget::mouseReleaseEvent(event);
 }
 

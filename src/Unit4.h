@@ -16,6 +16,10 @@
 class QLineEdit;
 class QPushButton;
 
+namespace platform {
+class Announcement;
+}
+
 // The calculator state of the run.
 calc::CalculatorState& CalculatorStateOfTheRun();
 
@@ -117,7 +121,12 @@ protected:
 
 private:
     void CreateControls();
+    // After a key's press, a screen reader hears the display; not over an
+    // error box the press brought, which is heard itself.
+    void SayDisplay();
 
     std::unique_ptr<calc::CalculatorEngine> engine_;
+    platform::Announcement* displaySaid_ = nullptr;
+    bool boxShown_ = false;  // by the press under way
     bool pressedOnSurface_ = false;
 };

@@ -27,11 +27,15 @@ public:
     }
     void SetBodyHtml(const QString& markup) override { bodies << markup; }
     void SetToolRules(platform::ToolRules rules) override { toolRules = std::move(rules); }
+    void SetShownTold(std::function<void(const QString& title)> told) override {
+        shownTold = std::move(told);
+    }
 
     bool refuseNavigation = false;
     QStringList navigations;
     QStringList bodies;
     std::optional<platform::ToolRules> toolRules;
+    std::function<void(const QString& title)> shownTold;
 };
 
 // A factory that makes fakes and remembers them; refusals can be set up for

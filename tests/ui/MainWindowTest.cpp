@@ -780,7 +780,7 @@ private slots:
         row("lbl2", "快速定位目标货币", QAccessible::StaticText);
         // Panes, not the frame role a screen reader takes for a window.
         row("Panel1", "", QAccessible::Pane);
-        row("Panel2", "", QAccessible::Pane);
+        row("Panel2", "货币换算", QAccessible::Pane);  // heard as the keys come into it
         row("WebBrowser2", "换算结果", QAccessible::Client);
         row("pnlWait", "换算进度", QAccessible::Notification);  // spoken as it shows
         row("Button1", "选好币种点这里开始转换", QAccessible::Button);
@@ -816,7 +816,9 @@ private slots:
                 const bool reachable = (widget->focusPolicy() & Qt::TabFocus) ||
                                        qobject_cast<QAbstractButton*>(widget) ||
                                        qobject_cast<QListWidget*>(widget);
-                if (!reachable || widget->focusProxy()) continue;
+                // A part its own parent keeps hidden (the calendar's corner
+                // button) is reached by no one.
+                if (!reachable || widget->focusProxy() || widget->isHidden()) continue;
                 QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(widget);
                 QVERIFY(spoken);
                 QVERIFY2(!spoken->text(QAccessible::Name).trimmed().isEmpty(),

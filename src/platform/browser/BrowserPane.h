@@ -42,6 +42,11 @@ struct ToolRules {
 class MainBrowserPane : public virtual BrowserPane {
 public:
     virtual void SetToolRules(ToolRules rules) = 0;
+    // Told the title of each page the pane comes to show (its address where
+    // it has none) once the page's load has ended, our own pages for a page
+    // that could not be opened included; a load a newer one replaced tells
+    // nothing.
+    virtual void SetShownTold(std::function<void(const QString& title)> told) = 0;
 };
 
 // The result pane: a document whose body the converter writes.

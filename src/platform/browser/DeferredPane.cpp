@@ -92,6 +92,7 @@ void DeferredPane::MakePane() {
     QWidget::setTabOrder(this, widget);
     setFocusProxy(widget);
     widget->show();
+    new FocusRing(widget);
     // What was asked before, in the order it was asked.
     for (const QString& address : std::exchange(navigations_, {})) pane_->Navigate(address);
     Made();
@@ -108,8 +109,14 @@ void DeferredMainPane::SetToolRules(ToolRules rules) {
     rules_ = std::move(rules);
 }
 
+void DeferredMainPane::SetShownTold(std::function<void(const QString& title)> told) {
+    if (main_) return main_->SetShownTold(std::move(told));
+    shownTold_ = std::move(told);
+}
+
 void DeferredMainPane::Made() {
     if (rules_) main_->SetToolRules(*std::exchange(rules_, std::nullopt));
+    if (shownTold_) main_->SetShownTold(std::exchange(shownTold_, nullptr));
 }
 
 DeferredResultPane::DeferredResultPane(QWidget* parent,
@@ -125,7 +132,6 @@ void DeferredResultPane::SetBodyHtml(const QString& markup) {
 }
 
 void DeferredResultPane::Made() {
-    new FocusRing(result_->Widget());
     if (body_) result_->SetBodyHtml(*std::exchange(body_, std::nullopt));
 }
 

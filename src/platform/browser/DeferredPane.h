@@ -59,12 +59,14 @@ class DeferredMainPane final : public DeferredPane, public MainBrowserPane {
 public:
     DeferredMainPane(QWidget* parent, std::function<MainBrowserPane*(QWidget*)> make);
     void SetToolRules(ToolRules rules) override;
+    void SetShownTold(std::function<void(const QString& title)> told) override;
 
 private:
     void Made() override;
 
     MainBrowserPane* main_ = nullptr;
     std::optional<ToolRules> rules_;
+    std::function<void(const QString& title)> shownTold_;
 };
 
 // The result pane, made when first shown; only the last body written before

@@ -57,6 +57,10 @@ void MainPane::Navigate(const QString& address) {
 
 void MainPane::SetToolRules(ToolRules rules) { tools_->SetRules(std::move(rules)); }
 
+void MainPane::SetShownTold(std::function<void(const QString& title)> told) {
+    shownTold_ = std::move(told);
+}
+
 bool MainPane::event(QEvent* event) {
     // The view lays out the engine's widget in a column of its own; the find
     // bar goes below it, also when the engine brings a new widget.
@@ -95,6 +99,12 @@ bool MainPane::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainPane::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
+    const auto tellShown = [this] {
+        if (!shownTold_) return;
+        const QString shown = title();
+        shownTold_(shown.isEmpty() || url().toString().contains(shown) ? NameOf(url()) : shown);
+    };
+    if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) tellShown();
     if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus) return;
     // A load that a newer one replaced (net::ERR_ABORTED) and a server that
     // answered with an error page of its own need no page of ours.
@@ -105,6 +115,8 @@ void MainPane::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
              info.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain &&
              IsWebAddress(info.url()))
         setHtml(LoadFailurePage(NameOf(info.url())));
+    else if (info.errorCode() != kAborted)
+        tellShown();  // the server's own page for its error
 }
 
 void MainPane::OnRenderProcessEnded() {

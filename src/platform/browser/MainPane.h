@@ -24,6 +24,7 @@ public:
     // slate of boxes.
     void Navigate(const QString& address) override;
     void SetToolRules(ToolRules rules) override;
+    void SetShownTold(std::function<void(const QString& title)> told) override;
 
     // The page shown in place of one that could not be opened.
     static QString LoadFailurePage(const QString& address);
@@ -55,6 +56,7 @@ private:
     QUrl shownUrl_;  // the last address the pane showed, not one of our pages
     FindBar* findBar_ = nullptr;
     PageTools* tools_ = nullptr;
+    std::function<void(const QString& title)> shownTold_;
 };
 
 }  // namespace platform

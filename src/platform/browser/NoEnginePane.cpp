@@ -16,7 +16,10 @@ NoEnginePane::NoEnginePane(QWidget* parent) : QTextEdit(parent) {
     setPlainText(kNotice);
 }
 
-void NoEnginePane::Navigate(const QString& address) { CheckedAddress(address); }
+void NoEnginePane::Navigate(const QString& address) {
+    CheckedAddress(address);
+    if (shownTold_) shownTold_(kNotice);
+}
 
 void NoEnginePane::SetBodyHtml(const QString& markup) {
     setHtml(QStringLiteral("<p>%1</p>").arg(kNotice.toHtmlEscaped()) + markup);

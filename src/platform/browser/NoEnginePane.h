@@ -18,11 +18,18 @@ public:
     // Checks the address as a real pane would, and shows nothing of it.
     void Navigate(const QString& address) override;
     void SetToolRules(ToolRules) override {}
+    // Each navigation shows the notice again, and tells it.
+    void SetShownTold(std::function<void(const QString& title)> told) override {
+        shownTold_ = std::move(told);
+    }
     // The markup as rich text, after the notice; nothing it names is loaded.
     void SetBodyHtml(const QString& markup) override;
 
     // What the pane says.
     static const QString kNotice;
+
+private:
+    std::function<void(const QString& title)> shownTold_;
 };
 
 }  // namespace platform

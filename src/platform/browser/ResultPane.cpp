@@ -109,7 +109,10 @@ void ResultPane::WriteBody(const QString& markup, std::function<void(bool writte
         ".forEach(function(e){e.remove();});"
         "var r=d.createRange();r.selectNodeContents(d.body);var f=r.extractContents();"
         "if(!document.body)document.documentElement.appendChild(document.createElement('body'));"
-        "document.body.textContent='';document.body.appendChild(f);return 'written';})();");
+        "document.body.textContent='';document.body.appendChild(f);"
+        "var e=document.querySelector('head>title');if(!e||e.hasAttribute('data-result')){"
+        "if(!e){e=document.createElement('title');e.setAttribute('data-result','');"
+        "document.head.appendChild(e);}e.textContent=t;}return 'written';})();");
     static const QString open = QStringLiteral("(function(){");
     QString script;
     script.reserve(start.size() + markup.size() + markup.size() / 16 + end.size() + 512);
@@ -117,6 +120,15 @@ void ResultPane::WriteBody(const QString& markup, std::function<void(bool writte
     script += policyStart;
     AppendScriptString(script, QString::fromLatin1(kPolicy));
     script += policyEnd;
+    // The pane's own document is named by a title of ours, its name to a
+    // screen reader: the pane's name and the result in one line, heard each
+    // time the keys come to the pane. A document's own title stays.
+    script += QStringLiteral("var t=");
+    const QString shown = ShownText(markup);
+    AppendScriptString(script, accessibleName().isEmpty() || shown.isEmpty()
+                                   ? accessibleName() + shown
+                                   : accessibleName() + QStringLiteral("：") + shown);
+    script += QStringLiteral(";");
     script += start;
     AppendScriptString(script, markup);
     script += end;

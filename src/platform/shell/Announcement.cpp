@@ -15,9 +15,11 @@ Announcement::Announcement(QWidget* parent) : QWidget(parent) {
 
 void Announcement::Say(const QString& text) {
     setAccessibleName(text);
-    // A reader speaks a notification as it comes to show.
+    // A reader speaks a notification as it comes to show; where its parent
+    // is not on screen it stays hidden, or it would be heard as the parent
+    // comes to show, long after.
     hide();
-    show();
+    if (parentWidget()->isVisible()) show();
 }
 
 }  // namespace platform

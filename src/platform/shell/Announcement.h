@@ -11,7 +11,7 @@ class Announcement final : public QWidget {
 public:
     explicit Announcement(QWidget* parent);
 
-    // Says the text now, once.
+    // Says the text now, once, where the parent is on screen.
     void Say(const QString& text);
 };
 
