@@ -48,29 +48,32 @@ inline double Contrast(const QColor& a, const QColor& b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// The least contrast of text that must read.
-inline constexpr double kReadableContrast = 4.5;
+// A little over the least contrast of text that must read (4.5), which a
+// colour we choose aims at, so that the drawing's rounding keeps it there.
+inline constexpr double kAimedContrast = 4.7;
 
 // The ink, or the nearest of its hue that reads on every one of the grounds:
-// darker on light grounds, lighter on dark ones.
+// darker on light grounds and lighter on dark ones, or the other way where
+// that cannot reach it (white on a middle blue).
 inline QColor Readable(const QColor& ink, std::initializer_list<QColor> grounds) {
-    const auto reads = [&](const QColor& c) {
-        for (const QColor& ground : grounds)
-            if (Contrast(c, ground) < kReadableContrast) return false;
-        return true;
+    const auto least = [&](const QColor& c) {
+        double contrast = 21;
+        for (const QColor& ground : grounds) contrast = std::min(contrast, Contrast(c, ground));
+        return contrast;
     };
-    if (reads(ink)) return ink;
+    if (least(ink) >= kAimedContrast) return ink;
     double groundLightness = 0;
     for (const QColor& ground : grounds) groundLightness += ground.lightnessF();
-    const bool lighten = groundLightness / double(grounds.size()) < 0.5;
+    const bool darkGround = groundLightness / double(grounds.size()) < 0.5;
     float h = 0, s = 0, l = 0, a = 1;
     ink.getHslF(&h, &s, &l, &a);
-    for (int step = 1; step <= 50; ++step) {
-        const float next = lighten ? l + (1 - l) * float(step) / 50 : l * (1 - float(step) / 50);
-        const QColor c = QColor::fromHslF(h, s, next, a);
-        if (reads(c)) return c;
-    }
-    return lighten ? QColor(Qt::white) : QColor(Qt::black);
+    for (const bool lighten : {darkGround, !darkGround})
+        for (int step = 1; step <= 50; ++step) {
+            const float t = float(step) / 50;
+            const QColor c = QColor::fromHslF(h, s, lighten ? l + (1 - l) * t : l * (1 - t), a);
+            if (least(c) >= kAimedContrast) return c;
+        }
+    return least(Qt::white) > least(Qt::black) ? QColor(Qt::white) : QColor(Qt::black);
 }
 
 // A window with a caption, system menu, minimise and close boxes, and no

@@ -326,9 +326,12 @@ Tformmain::Tformmain(forex::Settings settings, const platform::PaneMakers& makeP
     WireHandlers();
     // Where the client area scrolls, the control that takes the keys comes
     // into view, however it got them (Tab, a shortcut, a click at its edge).
+    // As the view changes its size (the window system's frame known once
+    // shown), it keeps that control in view.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && client_->isAncestorOf(now)) scroller_->ensureWidgetVisible(now, 0, 0);
+        if (now && client_->isAncestorOf(now)) KeepInView(now);
     });
+    scroller_->viewport()->installEventFilter(this);
     platform::Guard([this] { FormCreate(); });
 }
 
@@ -509,6 +512,16 @@ bool Tformmain::focusNextPrevChild(bool next) {
         }
     }
     return false;
+}
+
+void Tformmain::KeepInView(const QWidget* control) {
+    // The whole control, not only its text cursor as the scroll area would
+    // keep a field; as much of it as fits, from its top left.
+    const QRect own(control->mapTo(client_, QPoint()), control->size());
+    const QSize view = scroller_->viewport()->size();
+    const QSize kept = own.size().boundedTo(view);
+    scroller_->ensureVisible(own.left() + kept.width() / 2, own.top() + kept.height() / 2,
+                             (kept.width() + 1) / 2, (kept.height() + 1) / 2);
 }
 
 bool Tformmain::UnderCalculator(const QWidget* place) const {
@@ -700,10 +713,21 @@ void Tformmain::SpeedButton3Click() {
 }
 
 void Tformmain::ShowConverter(bool shown) {
+    QWidget* const page = WebBrowser1->Widget();
+    const QWidget* focused = QApplication::focusWidget();
+    const bool keysInPage = focused && (focused == page || page->isAncestorOf(focused));
     Panel2->setVisible(shown);
     // The main pane under the panel takes no focus and no keys while the
-    // user cannot see it; the focus it had moves on to the panel.
-    WebBrowser1->Widget()->setEnabled(!shown);
+    // user cannot see it; the focus it had moves on to the panel's first
+    // control, where a screen reader names the panel.
+    if (shown && keysInPage)
+        for (QWidget* place : tabOrder_)
+            if (Panel2->isAncestorOf(place) && !UnderCalculator(place))
+                if (QWidget* first = FocusIn(place, true)) {
+                    first->setFocus(Qt::OtherFocusReason);
+                    break;
+                }
+    page->setEnabled(!shown);
 }
 
 void Tformmain::edt1Change() { SearchTyped(edt1, ListBox1); }
@@ -711,6 +735,15 @@ void Tformmain::edt1Change() { SearchTyped(edt1, ListBox1); }
 void Tformmain::edt2Change() { SearchTyped(edt2, ListBox2); }
 
 bool Tformmain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroller_->viewport() && event->type() == QEvent::Resize)
+        if (QWidget* focused = QApplication::focusWidget();
+            focused && client_->isAncestorOf(focused))
+            QMetaObject::invokeMethod(
+                this,
+                [this, focused = QPointer<QWidget>(focused)] {
+                    if (focused && focused->hasFocus()) KeepInView(focused);
+                },
+                Qt::QueuedConnection);
     if (watched == DateTimePicker1 && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

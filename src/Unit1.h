@@ -113,6 +113,8 @@ private:
     // Whether the calculator over the controls hides most of the place: Tab
     // passes it by, as the keys in it could not be seen.
     bool UnderCalculator(const QWidget* place) const;
+    // Scrolls the client area so that the control is in view.
+    void KeepInView(const QWidget* control);
     // Tells a screen reader what a toolbar button opened; `before` had the
     // keys until then.
     void SayOpened(QWidget* opened, QWidget* before, const QString& said);

@@ -14,6 +14,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QFontInfo>
 #include <QFrame>
@@ -23,6 +24,7 @@
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPalette>
@@ -35,6 +37,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleOptionGroupBox>
+#include <QTableView>
 #include <QTextLayout>
 #include <QToolButton>
 
@@ -223,6 +226,9 @@ private slots:
             {"the convert button's red", w.Button1, inner(w.Button1), 3.3},
             {"the calculator's red +", calculator.Button30, inner(calculator.Button30), 3.3},
             {"the calculator's green 3", calculator.Button3, inner(calculator.Button3), 4.5},
+            {"the amount's white label", w.Label1, w.Label1->rect(), 4.5},
+            {"the source's white label", w.lbl1, w.lbl1->rect(), 4.5},
+            {"the target's white label", w.lbl2, w.lbl2->rect(), 4.5},
         };
         QStringList unreadable;
         for (const Text& t : texts) {
@@ -230,6 +236,47 @@ private slots:
             if (contrast < t.least)
                 unreadable << QString("%1: %2:1").arg(t.what).arg(contrast, 0, 'f', 2);
         }
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join("; ")));
+    }
+
+    // The date picker's calendar reads under both schemes: its day names
+    // and month above, and its weekend days in red, on the grounds the
+    // scheme gives them.
+    void theCalendarReadsInDarkAndLightSchemes_data() {
+        fixedColoursReadInDarkAndLightSchemes_data();
+    }
+
+    void theCalendarReadsInDarkAndLightSchemes() {
+        QFETCH(bool, dark);
+        const QPalette before = QApplication::palette();
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+        FakeRun fake(TestSettings());
+        // The scheme may change while the program runs.
+        if (dark) QApplication::setPalette(DarkPalette());
+        QCalendarWidget* calendar = fake.w.DateTimePicker1->calendarWidget();
+        calendar->setSelectedDate(QDate(2027, 1, 1));
+        calendar->resize(calendar->sizeHint());
+        calendar->ensurePolished();
+        if (calendar->layout()) calendar->layout()->activate();
+        auto* days = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+        QVERIFY(days);
+        QStringList unreadable;
+        const auto check = [&](const QString& what, QWidget* widget, const QRect& area) {
+            if (const double contrast = Readability(widget, area); contrast < 4.5)
+                unreadable << QString("%1: %2:1").arg(what).arg(contrast, 0, 'f', 2);
+        };
+        // The header row, then a week inside the month (rows 2 to 4 hold no
+        // selected day and no day of another month).
+        for (int row : {0, 3})
+            for (int column = 0; column < days->model()->columnCount(); ++column) {
+                const QModelIndex cell = days->model()->index(row, column);
+                if (cell.data().toString().isEmpty()) continue;
+                check(QString("row %1 column %2").arg(row).arg(column), days->viewport(),
+                      days->visualRect(cell).adjusted(1, 1, -1, -1));
+            }
+        auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+        QVERIFY(month);
+        check("the month above", calendar, QRect(month->mapTo(calendar, QPoint()), month->size()));
         QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join("; ")));
     }
 
@@ -362,6 +409,43 @@ private slots:
         const QPoint corner = scroller->widget()->mapTo(
             scroller->viewport(), QPoint(designed.width() - 1, designed.height() - 1));
         QVERIFY(scroller->viewport()->rect().contains(corner));
+    }
+
+    // Wherever the keys go, the control that has them is in view: at every
+    // Tab stop, and in a part of a pane that takes the keys by a shortcut
+    // (the find bar, at the main pane's foot). On a screen with room the
+    // window does not scroll; on a small one (CTest also runs this at 150 %
+    // on 1366 x 768) the client area follows the focus.
+    void theFocusedControlIsInView() {
+        FakeRun fake(TestSettings());
+        Tformmain& w = fake.w;
+        auto* finder = new QLineEdit(w.WebBrowser1->Widget());
+        finder->setGeometry(0, w.WebBrowser1->Widget()->height() - 24, 300, 24);
+        w.ShowCentred();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto* scroller = w.findChild<QScrollArea*>();
+        QVERIFY(scroller);
+        const auto inView = [&](QWidget* focused) {
+            const QRect own(focused->mapTo(scroller->viewport(), QPoint(0, 0)), focused->size());
+            const QRect view = scroller->viewport()->rect();
+            // A control taller or wider than the view shows as much as fits.
+            const QRect shown = own & view;
+            return shown.width() >= std::min(own.width(), view.width()) &&
+                   shown.height() >= std::min(own.height(), view.height());
+        };
+        finder->setFocus(Qt::ShortcutFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(finder));
+        QTRY_VERIFY(inView(finder));
+        w.SpeedButton3Click();
+        QStringList hidden;
+        for (int press = 0; press < 16; ++press) {
+            QTest::keyClick(w.windowHandle(), Qt::Key_Tab);
+            QWidget* focused = QApplication::focusWidget();
+            QVERIFY(focused);
+            if (!inView(focused)) hidden << focused->objectName();
+        }
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(", ")));
     }
 
     // The windows' text is 8 point: 11 pixels at 96 pixels per inch, and as
