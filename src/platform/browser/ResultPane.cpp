@@ -110,7 +110,8 @@ void ResultPane::WriteBody(const QString& markup, std::function<void(bool writte
         "var r=d.createRange();r.selectNodeContents(d.body);var f=r.extractContents();"
         "if(!document.body)document.documentElement.appendChild(document.createElement('body'));"
         "document.body.textContent='';document.body.appendChild(f);"
-        "var e=document.querySelector('head>title');if(!e||e.hasAttribute('data-result')){"
+        "var "
+        "e=document.querySelector('head>title');if(t!==null&&(!e||e.hasAttribute('data-result'))){"
         "if(!e){e=document.createElement('title');e.setAttribute('data-result','');"
         "document.head.appendChild(e);}e.textContent=t;}return 'written';})();");
     static const QString open = QStringLiteral("(function(){");
@@ -122,12 +123,16 @@ void ResultPane::WriteBody(const QString& markup, std::function<void(bool writte
     script += policyEnd;
     // The pane's own document is named by a title of ours, its name to a
     // screen reader: the pane's name and the result in one line, heard each
-    // time the keys come to the pane. A document's own title stays.
+    // time the keys come to the pane. A document's own title stays, and so
+    // does an untitled one in a pane that has no name.
     script += QStringLiteral("var t=");
     const QString shown = ShownText(markup);
-    AppendScriptString(script, accessibleName().isEmpty() || shown.isEmpty()
-                                   ? accessibleName() + shown
-                                   : accessibleName() + QStringLiteral("：") + shown);
+    if (accessibleName().isEmpty())
+        script += QStringLiteral("null");  // a pane with no name to be heard by
+    else
+        AppendScriptString(script, shown.isEmpty()
+                                       ? accessibleName()
+                                       : accessibleName() + QStringLiteral("：") + shown);
     script += QStringLiteral(";");
     script += start;
     AppendScriptString(script, markup);
