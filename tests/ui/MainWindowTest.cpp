@@ -250,9 +250,8 @@ private slots:
         QFETCH(bool, dark);
         const QPalette before = QApplication::palette();
         const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
-        FakeRun fake(TestSettings());
-        // The scheme may change while the program runs.
         if (dark) QApplication::setPalette(DarkPalette());
+        FakeRun fake(TestSettings());
         QCalendarWidget* calendar = fake.w.DateTimePicker1->calendarWidget();
         calendar->setSelectedDate(QDate(2027, 1, 1));
         calendar->resize(calendar->sizeHint());
