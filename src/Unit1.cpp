@@ -97,6 +97,9 @@ public:
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+        // As the keys come into the list, a reader names the list and its
+        // size, not the row picked: the row is also the list's description.
+        setAccessibleDescription(current.data().toString());
         if (hasFocus())
             QListWidget::currentChanged(current, previous);
         else

@@ -228,6 +228,24 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), before);
     }
 
+    // A reader coming into a currency list hears the currency picked in
+    // it, however it was picked (a quick search, a quick button).
+    void aCurrencyListTellsThePickedCurrency() {
+        FakeRun fake(TestSettings());
+        Tformmain& w = fake.w;
+        QVERIFY(ShowActive(w));
+        w.SpeedButton3Click();
+        const auto described = [](QListWidget* list) {
+            return QAccessible::queryAccessibleInterface(list)->text(QAccessible::Description);
+        };
+        QCOMPARE(described(w.ListBox1), w.ListBox1->currentItem()->text());
+        w.edt2->clear();
+        w.edt2->setFocus();
+        QTest::keyClicks(w.edt2, "USD");
+        QCOMPARE(described(w.ListBox2), w.ListBox2->currentItem()->text());
+        QVERIFY(w.ListBox2->currentItem()->text().contains("USD"));
+    }
+
     // With the calculator over the converter, Tab passes by every control
     // it hides for the most part (both lists at its designed place), and
     // stops on those it leaves mostly in view.
