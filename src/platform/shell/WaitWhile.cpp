@@ -1,9 +1,8 @@
 #include "platform/shell/WaitWhile.h"
 
+#include "platform/shell/AccessibleRole.h"
 #include "platform/shell/InputHold.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QEventLoop>
 #include <QHBoxLayout>
@@ -31,13 +30,6 @@ std::atomic<int> loopEntries{0};
 QEventLoop* currentLoop = nullptr;
 bool abandoned = false;
 
-// A screen reader speaks an alert as it shows; a frame it would take for a
-// window, and a pane it would pass over in silence.
-QAccessibleInterface* NoticeAsAlert(const QString& className, QObject* object) {
-    if (className != QLatin1String(WaitNotice::staticMetaObject.className())) return nullptr;
-    return new QAccessibleWidget(static_cast<WaitNotice*>(object), QAccessible::Notification);
-}
-
 }  // namespace
 
 WaitNotice::WaitNotice(QWidget* parent, const QString& what, const QString& howToStop,
@@ -46,8 +38,9 @@ WaitNotice::WaitNotice(QWidget* parent, const QString& what, const QString& howT
       waited_(new QLabel(this)),
       stop_(new QPushButton(QStringLiteral("停止"), this)),
       ticks_(new QTimer(this)) {
-    static const bool installed = (QAccessible::installFactory(&NoticeAsAlert), true);
-    (void)installed;
+    // A screen reader speaks a notification as it shows; a frame it would
+    // take for a window, and a pane it would pass over in silence.
+    ExportInRole<WaitNotice, QAccessible::Notification>();
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setAutoFillBackground(true);
     auto* layout = new QHBoxLayout(this);
