@@ -2,8 +2,8 @@
 # Makes the Debian package from a built tree and checks it as Debian would:
 # lintian (no errors, no warnings), the desktop entry and the AppStream
 # metadata as installed; then builds the package twice more from the last
-# commit, in two folders of different names, and checks the two are the
-# same byte for byte; then makes a source archive of the last commit and
+# commit, in two folders of different names under two umasks, and checks the
+# two are the same byte for byte; then makes a source archive of the last commit and
 # builds the Debian source package of packaging/debian/ from it with
 # dpkg-buildpackage, and checks the .changes with lintian. Prints what each
 # check said; exits non-zero when one fails.
@@ -33,7 +33,7 @@ appstreamcli validate --no-net --pedantic "$tree"/usr/share/metainfo/*.metainfo.
 echo "== appstream-util validate" >&2
 appstream-util validate --nonet "$tree"/usr/share/metainfo/*.metainfo.xml >&2 || status=1
 
-echo "== a software centre under zh_CN finds it by its Chinese and English words" >&2
+echo "== a software centre under each Chinese locale shows it in Chinese and finds it by every word" >&2
 metainfo=/usr/share/metainfo/cn.mirelko.quorvane.metainfo.xml
 entry=/usr/share/applications/quorvane.desktop
 if [ -e "$metainfo" ] || [ -e "$entry" ] || [ "$(id -u)" -ne 0 ]; then
@@ -41,34 +41,74 @@ if [ -e "$metainfo" ] || [ -e "$entry" ] || [ "$(id -u)" -ne 0 ]; then
 else
     # Where AppStream reads installed programs from, for this check only, with
     # a cache of its own.
+    cache="$(mktemp -d)"
+    trap 'rm -rf "$cache" "$metainfo" "$entry"' EXIT
     cp "$tree$metainfo" "$metainfo"
     cp "$tree$entry" "$entry"
-    cache="$(mktemp -d)"
-    for word in 汇率 计算器 货币换算 外汇 currency calculator; do
-        if LANG=zh_CN.UTF-8 appstreamcli search "$word" --cachepath "$cache" 2>/dev/null |
-            grep -q 'cn\.mirelko\.quorvane'; then
-            echo "$word: found" >&2
+    simplified=(汇率 外汇 换算 货币换算 人民币 卢布 美元 计算器 currency calculator)
+    traditional=(匯率 外匯 換算 貨幣換算 人民幣 盧布 美元 計算器 currency calculator)
+    # A desktop's language as glib reads it (LANGUAGE first), in both
+    # spellings: the POSIX one (zh_TW), which Debian 12's AppStream matches,
+    # and the BCP 47 one (zh-TW), which AppStream 1.0 makes of zh_TW.UTF-8 and
+    # matches; Debian 12's takes either as it is written. The texts come out
+    # in UTF-8 whatever locales the machine has.
+    for locale in zh_CN zh_SG zh_TW zh_HK zh-CN zh-SG zh-TW zh-HK; do
+        case "$locale" in
+            zh?CN | zh?SG)
+                name="Quorvane 外汇换算" summary="查询当日外汇排价，世界货币互换，附简易计算器"
+                words=("${simplified[@]}")
+                ;;
+            *)
+                name="Quorvane 外匯換算" summary="查詢當日外匯排價，世界貨幣互換，附簡易計算器"
+                words=("${traditional[@]}")
+                ;;
+        esac
+        centre=(env LC_ALL=C.UTF-8 LANGUAGE="$locale" appstreamcli)
+        shown="$("${centre[@]}" get --cachepath "$cache" cn.mirelko.quorvane 2>/dev/null || true)"
+        # Each line "label: text"; the labels are in the locale's language.
+        if grep -q "^[^ ]*: $name\$" <<<"$shown" && grep -q "^[^ ]*: $summary\$" <<<"$shown"; then
+            found=()
+            missing=()
+            for word in "${words[@]}"; do
+                if "${centre[@]}" search --cachepath "$cache" "$word" 2>/dev/null | grep -q 'cn\.mirelko\.quorvane'; then
+                    found+=("$word")
+                else
+                    missing+=("$word")
+                fi
+            done
+            if [ ${#missing[@]} -eq 0 ]; then
+                echo "$locale: shown as $name, found by ${found[*]}" >&2
+            else
+                echo "$locale: not found by ${missing[*]}" >&2
+                status=1
+            fi
         else
-            echo "$word: not found" >&2
+            echo "$locale: not shown as $name with its summary; shown:" >&2
+            echo "$shown" >&2
             status=1
         fi
     done
     rm -rf "$cache" "$metainfo" "$entry"
+    trap - EXIT
 fi
 
 echo "== built twice: the same package" >&2
 if git -C "$ROOT" rev-parse --verify -q HEAD >/dev/null; then
     twice="$(mktemp -d "${TMPDIR:-/tmp}/quorvane-twice.XXXXXX")"
     built=()
-    for where in first "second, elsewhere"; do
-        dir="$twice/$where/quorvane"
+    # The second in a folder of another name, and under the other umask a
+    # desktop commonly has.
+    for made in "0022 first" "0002 second, elsewhere"; do
+        mask="${made%% *}"
+        dir="$twice/${made#* }/quorvane"
         mkdir -p "$(dirname "$dir")"
-        git clone -q "$ROOT" "$dir" &&
+        (umask "$mask" && git clone -q "$ROOT" "$dir" &&
             cmake -S "$dir" -B "$dir/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
                 -DBUILD_TESTING=OFF -DQUORVANE_BENCHMARKS=OFF >"$twice/log" 2>&1 &&
             cmake --build "$dir/build" >>"$twice/log" 2>&1 &&
-            (cd "$dir/build" && cpack -G DEB -B "$dir/package" >>"$twice/log" 2>&1) ||
+            cd "$dir/build" && cpack -G DEB -B "$dir/package" >>"$twice/log" 2>&1) ||
             { cat "$twice/log" >&2; fail "the package could not be built in $dir"; }
+        echo "built under umask $mask in $dir" >&2
         built+=("$dir"/package/quorvane_*.deb)
     done
     if cmp "${built[0]}" "${built[1]}" >&2; then
