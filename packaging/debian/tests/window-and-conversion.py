@@ -24,7 +24,7 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
 TITLE = "Valquora1.0"
-WAIT = 60  # seconds: the bound of every wait below, none of which is needed as a rule
+WAIT = 60  # seconds: the bound of every wait for a sign below
 
 
 def say(text):
