@@ -2,7 +2,8 @@
 # Makes the Debian package from a built tree and checks it as Debian would:
 # lintian (no errors, no warnings), the desktop entry and the AppStream
 # metadata as installed, and what a software centre shows and finds under
-# each Chinese locale; then builds the package twice more from the last
+# each Chinese locale; that no copyright line but the project's is in the
+# source; then builds the package twice more from the last
 # commit, in two folders of different names under two umasks, and checks the
 # two are the same byte for byte; then makes a source archive of the last
 # commit and builds the Debian source package of packaging/debian/ from it
@@ -102,6 +103,23 @@ done
 rm -rf "$cache"
 exit "$status"
 CENTRE
+fi
+
+echo "== every copyright line in the source is the project's (debian/copyright gives it all to us)" >&2
+if git -C "$ROOT" rev-parse --verify -q HEAD >/dev/null; then
+    # A year after a copyright sign, (c) or "Copyright".
+    others="$(git -C "$ROOT" grep -nIE \
+        '(©|\([cC]\)|[Cc]opyright:?)[[:space:]]*(\([cC]\)[[:space:]]*)?[0-9]{4}' HEAD |
+        grep -v ' the Quorvane authors' || true)"
+    if [ -n "$others" ]; then
+        echo "another's copyright line:" >&2
+        echo "$others" >&2
+        status=1
+    else
+        echo "none but ours" >&2
+    fi
+else
+    echo "not a git checkout: skipped" >&2
 fi
 
 echo "== built twice: the same package" >&2
