@@ -170,6 +170,11 @@ if git -C "$ROOT" rev-parse --verify -q HEAD >/dev/null; then
         # An upload without an ITP bug closes none: the one warning it carries.
         lintian --display-info --tag-display-limit 0 --fail-on error,warning \
             --suppress-tags initial-upload-closes-no-bugs "${changes[0]}" >&2 || status=1
+        # And what a review asks for besides, which lintian tells only when
+        # asked: a Homepage, and the upstream metadata.
+        lintian --pedantic --display-experimental --fail-on pedantic,experimental \
+            --tags no-homepage-field,upstream-metadata-file-is-missing "${changes[0]}" >&2 ||
+            status=1
         echo "== dh_auto_test: the window-free tests ran in the build" >&2
         ran="$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' "$source/build.log")"
         if [ -n "$ran" ] && [ "$ran" -gt 0 ]; then
