@@ -187,15 +187,17 @@ if git -C "$ROOT" rev-parse --verify -q HEAD >/dev/null; then
         if [ "$(id -u)" -ne 0 ]; then
             echo "skipped: needs root, for namespaces of its own" >&2
         else
-            # The package as installed for the test alone: its files over
-            # /usr in a mount namespace of the check's own.
+            # The package as installed for the tests alone: its files over
+            # /usr in a mount namespace of the check's own. Each test that
+            # debian/tests/control names runs, as autopkgtest runs it.
             debs=("$source"/quorvane_*.deb)
             dpkg-deb -x "${debs[0]}" "$source/installed"
+            tests="$(sed -n 's/^Tests: *//p' "$ROOT/packaging/debian/tests/control" | tr ',' ' ')"
             if (cd "$source/quorvane-$version" &&
                 unshare --mount --propagation private sh -c '
                     mount -t overlay quorvane-installed -o "lowerdir=$1/usr:/usr" /usr &&
-                        exec sh debian/tests/window-and-conversion' sh "$source/installed") \
-                >"$source/autopkgtest.log" 2>&1 &&
+                        for test in $2; do sh "debian/tests/$test" || exit 1; done' \
+                    sh "$source/installed" "$tests") >"$source/autopkgtest.log" 2>&1 &&
                 # It ran the program sandboxed, and converted through the stand-in.
                 grep -q '^the sandbox is on: ' "$source/autopkgtest.log" &&
                 grep -q '^the stand-in was asked: http://www\.xe\.com/ucc/' "$source/autopkgtest.log"; then
