@@ -39,6 +39,8 @@ set(CPACK_QUORVANE_DOCUMENTS
     "${CMAKE_BINARY_DIR}/packaging/quorvane.1.gz|${CMAKE_INSTALL_MANDIR}/man1")
 set(CPACK_QUORVANE_PLAIN_MANUAL "${CMAKE_INSTALL_MANDIR}/man1/quorvane.1")
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack-documents.cmake)
+# The modes in the package's own ar headers, 0644 under any umask.
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack-ar-modes.cmake)
 # The package's file times: SOURCE_DATE_EPOCH, or the last commit's.
 set(CPACK_QUORVANE_SOURCE_DIR "${CMAKE_SOURCE_DIR}")
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-epoch.cmake)

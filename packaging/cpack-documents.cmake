@@ -10,9 +10,10 @@ foreach(pair IN LISTS CPACK_QUORVANE_DOCUMENTS)
        FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 endforeach()
 file(REMOVE "${root}/${CPACK_QUORVANE_PLAIN_MANUAL}")
-# Folders made here are as the install's: 0755 under any umask.
+# Folders made here, and the prefix's own, are as the install's: 0755 under
+# any umask.
 file(GLOB_RECURSE entries LIST_DIRECTORIES true "${root}/*")
-foreach(entry IN LISTS entries)
+foreach(entry IN ITEMS "${root}" LISTS entries)
   if(IS_DIRECTORY "${entry}")
     file(CHMOD "${entry}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
          GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
