@@ -8,15 +8,20 @@
 #   shm-read-only    a read-only /dev/shm, QUORVANE_SHARED_MEMORY=read-only
 #   shm-full         a 1 MiB /dev/shm with no room left,
 #                    QUORVANE_SHARED_MEMORY=full
+#   own-network      a network namespace of its own too, with only its
+#                    loopback, QUORVANE_OWN_NETWORK=1 (its firewall rules
+#                    are the test's)
 # Only root can make one; otherwise, or where the change cannot be made, the
 # program runs without the variable and its rows that need it skip.
 # Usage: in-own-mounts.sh MODE PROGRAM [ARGS...]
 set -u
 mode="$1"
 shift
+namespaces="--mount"
+[ "$mode" = own-network ] && namespaces="--mount --net"
 if [ -z "${QUORVANE_IN_OWN_MOUNTS:-}" ] && [ "$(id -u)" -eq 0 ] &&
-    unshare --mount --propagation private true 2>/dev/null; then
-    QUORVANE_IN_OWN_MOUNTS=1 exec unshare --mount --propagation private sh "$0" "$mode" "$@"
+    unshare $namespaces --propagation private true 2>/dev/null; then
+    QUORVANE_IN_OWN_MOUNTS=1 exec unshare $namespaces --propagation private sh "$0" "$mode" "$@"
 fi
 made=""
 if [ -n "${QUORVANE_IN_OWN_MOUNTS:-}" ]; then
@@ -39,6 +44,9 @@ if [ -n "${QUORVANE_IN_OWN_MOUNTS:-}" ]; then
             mount -t tmpfs -o size=1m quorvane-shm /dev/shm &&
                 { dd if=/dev/zero of=/dev/shm/fill bs=64k 2>/dev/null; true; } &&
                 export QUORVANE_SHARED_MEMORY=full
+            ;;
+        own-network)
+            ip link set lo up && export QUORVANE_OWN_NETWORK=1
             ;;
     esac
 fi
