@@ -1,7 +1,10 @@
 #!/bin/sh
 # Runs a test program in a mount namespace of its own, with one change to
 # the files it sees, which nothing else on the machine sees:
-#   small-folder     a 1 MiB tmpfs, named in QUORVANE_SMALL_FOLDER
+#   small-folder     a 1 MiB tmpfs, named in QUORVANE_SMALL_FOLDER, and in
+#                    it a read-only bind mount, QUORVANE_READ_ONLY_FOLDER,
+#                    and a folder nobody may add to (immutable),
+#                    QUORVANE_LOCKED_FOLDER
 #   silent-resolver  a resolv.conf over /etc/resolv.conf naming a name
 #                    server on 127.53.0.1, named in QUORVANE_SILENT_RESOLVER
 #                    (the test itself holds that port, and never answers)
@@ -29,7 +32,12 @@ if [ -n "${QUORVANE_IN_OWN_MOUNTS:-}" ]; then
     case "$mode" in
         small-folder)
             mount -t tmpfs -o size=1m,mode=0700 quorvane-small "$made" &&
-                export QUORVANE_SMALL_FOLDER="$made"
+                export QUORVANE_SMALL_FOLDER="$made" &&
+                mkdir "$made/read-only" "$made/locked" &&
+                mount --bind "$made/read-only" "$made/read-only" &&
+                mount -o remount,bind,ro "$made/read-only" &&
+                export QUORVANE_READ_ONLY_FOLDER="$made/read-only" &&
+                chattr +i "$made/locked" && export QUORVANE_LOCKED_FOLDER="$made/locked"
             ;;
         silent-resolver)
             printf 'nameserver 127.53.0.1\noptions timeout:30 attempts:1\n' >"$made/resolv.conf" &&
@@ -53,7 +61,8 @@ fi
 "$@"
 status=$?
 if [ -n "$made" ]; then
-    umount "$made" 2>/dev/null
+    chattr -i "$made/locked" 2>/dev/null
+    umount -R "$made" 2>/dev/null
     rm -rf "$made"
 fi
 exit "$status"
