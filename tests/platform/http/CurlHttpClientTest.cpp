@@ -486,7 +486,9 @@ TEST_P(ForgottenConnection, CostsSecondsAtAnyIdleTime) {
     ASSERT_EQ(server.ClientPorts().size(), 1u);
     Forget(server.ClientPorts()[0]);
     std::this_thread::sleep_for(GetParam());  // the user's pause
-    EXPECT_EQ(Get(client, server.Url(kPath)), "second");
+    // As the window asks: with a stop flag it may set.
+    const forex::StopFlag stop{false};
+    EXPECT_EQ(client.Get(server.Url(kPath), &stop), "second");
     EXPECT_EQ(server.Requests().size(), 2u);
     EXPECT_EQ(server.Connections(), 2);
 }
