@@ -40,9 +40,11 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-webengine-dev
 # The window tests start the program under Xvfb and under weston's headless
 # Wayland compositor too, read printed PDFs back with poppler's tools, and
 # bring input as the window system does (Qt's QPA, qt6-base-private-dev; on
-# X11 through the X server's test extension, xdotool).
+# X11 through the X server's test extension, xdotool); the HTTP client's
+# tests drop a connection's packets with nftables.
 TEST_PACKAGES=(qt6-base-private-dev xdotool libgtest-dev libbenchmark-dev clang clang-format libclang-rt-14-dev
-               dpkg-dev lintian desktop-file-utils appstream xvfb xauth weston poppler-utils)
+               dpkg-dev lintian desktop-file-utils appstream xvfb xauth weston poppler-utils
+               nftables)
 
 # configure_and_build PRESET [cmake options...]: the presets in
 # CMakePresets.json name the build folders and their settings.

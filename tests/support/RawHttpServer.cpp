@@ -61,6 +61,11 @@ std::vector<std::string> RawHttpServer::Requests() const {
     return requests_;
 }
 
+std::vector<std::uint16_t> RawHttpServer::ClientPorts() const {
+    std::lock_guard lock(mutex_);
+    return clientPorts_;
+}
+
 std::size_t RawHttpServer::RequestsFor(const std::string& target) const {
     std::lock_guard lock(mutex_);
     std::size_t n = 0;
@@ -99,8 +104,15 @@ void RawHttpServer::Serve() {
     while (!stopping_) {
         pollfd p{listener_, POLLIN, 0};
         if (::poll(&p, 1, 50) <= 0) continue;
-        const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        sockaddr_in peer{};
+        socklen_t peerLength = sizeof peer;
+        const int fd =
+            ::accept4(listener_, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC);
         if (fd < 0) continue;
+        {
+            const std::lock_guard lock(mutex_);
+            clientPorts_.push_back(ntohs(peer.sin_port));
+        }
         ++connections_;
         // Threads of connections that have ended are joined as new ones come.
         std::erase_if(workers_, [](Worker& w) {

@@ -52,6 +52,8 @@ public:
     // How many GET requests came for the target (as Route names it).
     std::size_t RequestsFor(const std::string& target) const;
     int Connections() const { return connections_; }
+    // The client's port of each connection, in the order they came.
+    std::vector<std::uint16_t> ClientPorts() const;
     // How many connections held by a silent reply the client has closed.
     int ClosedWhileSilent() const { return closedWhileSilent_; }
 
@@ -77,6 +79,7 @@ private:
     std::map<std::string, Reply> routes_;
     Reply default_;
     std::vector<std::string> requests_;
+    std::vector<std::uint16_t> clientPorts_;
     struct Worker {
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> finished;

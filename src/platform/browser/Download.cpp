@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QWebEngineDownloadRequest>
 
+#include <cerrno>
 #include <map>
 #include <utility>
 
@@ -89,16 +90,59 @@ private:
         ended_ = true;
         delete progress_;
         bool saved = false;
-        if (state == QWebEngineDownloadRequest::DownloadCompleted)
-            saved = !MoveIntoPlace(partPath_, chosenPath_, replace_).isEmpty();
-        else if (state == QWebEngineDownloadRequest::DownloadInterrupted)
+        QString cause;
+        if (state == QWebEngineDownloadRequest::DownloadCompleted) {
+            const SaveStep moved = MoveIntoPlace(partPath_, chosenPath_, replace_);
+            saved = !moved.path.isEmpty();
+            cause = SaveFailureCause(moved.error);
+        } else if (state == QWebEngineDownloadRequest::DownloadInterrupted) {
+            cause = InterruptCause(request_);
             request_->cancel();
+        }
         // The engine leaves its own partial file of a download that broke
         // off (it would go on with it), and Qt tells it nothing of a cancel
         // then: whatever of it is there goes now.
         if (!saved) RemovePassingFile(partPath_);
         if (!saved && state != QWebEngineDownloadRequest::DownloadCancelled)
-            TellUser(QStringLiteral("“%1”没能下载保存").arg(QFileInfo(chosenPath_).fileName()));
+            TellUser(QStringLiteral("“%1”没能下载保存：%2")
+                         .arg(QFileInfo(chosenPath_).fileName(), cause));
+    }
+
+    // Why the engine broke a download off, in the user's words.
+    static QString InterruptCause(const QWebEngineDownloadRequest* request) {
+        using Reason = QWebEngineDownloadRequest::DownloadInterruptReason;
+        // The engine's own number, which Qt does not name, for a reply that
+        // ended before the length it announced.
+        constexpr int kServerContentLengthMismatch = 38;
+        if (int(request->interruptReason()) == kServerContentLengthMismatch)
+            return QStringLiteral("网络连接中断");
+        switch (request->interruptReason()) {
+            case Reason::FileNoSpace:
+                return SaveFailureCause(ENOSPC);
+            case Reason::FileAccessDenied:
+                return SaveFailureCause(EACCES);
+            case Reason::FileNameTooLong:
+                return SaveFailureCause(ENAMETOOLONG);
+            case Reason::FileTooLarge:
+                return SaveFailureCause(EFBIG);
+            case Reason::NetworkFailed:
+            case Reason::NetworkTimeout:
+            case Reason::NetworkDisconnected:
+            case Reason::NetworkServerDown:
+            case Reason::NetworkInvalidRequest:
+                return QStringLiteral("网络连接中断");
+            case Reason::ServerFailed:
+            case Reason::ServerBadContent:
+            case Reason::ServerUnauthorized:
+            case Reason::ServerCertProblem:
+            case Reason::ServerForbidden:
+            case Reason::ServerUnreachable:
+                return QStringLiteral("服务器没有给出这个文件");
+            default:
+                // Qt's text for a number it does not know blames the user.
+                return QStringLiteral("下载中断（网页引擎的原因代码 %1）")
+                    .arg(int(request->interruptReason()));
+        }
     }
 
     // A download's number counts within its profile, which is its parent.
@@ -138,13 +182,15 @@ void SaveDownload(QWebEngineDownloadRequest* request, QWidget* owner) {
     // The dialog asked before it let the user choose a file that is there.
     const bool replace = target.exists();
     // The engine writes over the empty passing file.
-    const QString partPath = MakePassingFile(target.absoluteFilePath());
-    if (partPath.isEmpty()) {
+    const SaveStep made = MakePassingFile(target.absoluteFilePath());
+    if (made.path.isEmpty()) {
         request->cancel();
-        TellUser(QStringLiteral("无法在“%1”中保存文件")
-                     .arg(QDir::toNativeSeparators(target.absolutePath())));
+        TellUser(QStringLiteral("无法在“%1”中保存文件“%2”：%3")
+                     .arg(QDir::toNativeSeparators(target.absolutePath()), target.fileName(),
+                          SaveFailureCause(made.error)));
         return;
     }
+    const QString& partPath = made.path;
     request->setDownloadDirectory(target.absolutePath());
     request->setDownloadFileName(QFileInfo(partPath).fileName());
     new DownloadWatch(request, target.absoluteFilePath(), replace, partPath, owner);

@@ -13,8 +13,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QPrinter>
 #include <QStandardPaths>
+#include <QWebEnginePage>
 
 #include <algorithm>
 #include <functional>
@@ -25,8 +27,9 @@ namespace platform {
 
 namespace {
 
-void TellPdfFailed(const QString& path) {
-    TellUser(QStringLiteral("网页没能保存为 PDF 文件“%1”").arg(QDir::toNativeSeparators(path)));
+void TellPdfFailed(const QString& path, const QString& cause) {
+    TellUser(QStringLiteral("网页没能保存为 PDF 文件“%1”：%2")
+                 .arg(QDir::toNativeSeparators(path), cause));
 }
 
 }  // namespace
@@ -81,7 +84,6 @@ PageTools::PageTools(WebEnginePane* pane, FindBar* findBar, PageBoxes& boxes)
         printer_.reset();
         if (!printed) TellUser(QStringLiteral("网页没能打印"));
     });
-    connect(pane, &QWebEngineView::pdfPrintingFinished, this, &PageTools::PdfWritten);
     connect(pane->page(), &QWebEnginePage::printRequested, this, &PageTools::PrintForPage);
 }
 
@@ -124,11 +126,12 @@ void PageTools::SaveAsPdf() {
     if (!chosen) return;
     // The dialog asked before it let the user choose a file that is there.
     const bool replace = QFileInfo::exists(*chosen);
-    const QString passing = MakePassingFile(*chosen);
-    if (passing.isEmpty()) {
-        TellPdfFailed(*chosen);
+    const SaveStep made = MakePassingFile(*chosen);
+    if (made.path.isEmpty()) {
+        TellPdfFailed(*chosen, SaveFailureCause(made.error));
         return;
     }
+    const QString& passing = made.path;
     pdfs_[passing] = {*chosen, replace};
     if (pane_->page()->isLoading()) {
         // The latest choice is the one written once the page has loaded.
@@ -138,18 +141,33 @@ void PageTools::SaveAsPdf() {
         }
         pdfWhenLoaded_ = passing;
     } else {
-        pane_->printToPdf(passing);
+        MakePdf(passing);
     }
 }
 
-void PageTools::PdfWritten(const QString& passing, bool written) {
+void PageTools::MakePdf(const QString& passing) {
+    // The engine hands the PDF over and we write it, so that a failed write
+    // says why.
+    pane_->page()->printToPdf([tools = QPointer<PageTools>(this), passing](const QByteArray& pdf) {
+        if (tools) tools->PdfMade(passing, pdf);
+    });
+}
+
+void PageTools::PdfMade(const QString& passing, const QByteArray& pdf) {
     const auto it = pdfs_.find(passing);
     if (it == pdfs_.end()) return;
     const PdfTarget target = it->second;
     pdfs_.erase(it);
-    if (written && !MoveIntoPlace(passing, target.chosen, target.replace).isEmpty()) return;
+    QString cause = QStringLiteral("网页引擎没能生成 PDF");
+    if (!pdf.isEmpty()) {
+        const int error = WritePassingFile(passing, pdf);
+        const SaveStep moved =
+            error ? SaveStep{{}, error} : MoveIntoPlace(passing, target.chosen, target.replace);
+        if (!moved.path.isEmpty()) return;
+        cause = SaveFailureCause(moved.error);
+    }
     QFile::remove(passing);
-    TellPdfFailed(target.chosen);
+    TellPdfFailed(target.chosen, cause);
 }
 
 QString PageTools::PdfName() const {
@@ -161,7 +179,7 @@ QString PageTools::PdfName() const {
 
 void PageTools::Loaded() {
     if (std::exchange(printWhenLoaded_, false)) pane_->print(printer_.get());
-    if (!pdfWhenLoaded_.isEmpty()) pane_->printToPdf(std::exchange(pdfWhenLoaded_, QString()));
+    if (!pdfWhenLoaded_.isEmpty()) MakePdf(std::exchange(pdfWhenLoaded_, QString()));
 }
 
 }  // namespace platform

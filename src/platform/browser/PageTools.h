@@ -17,6 +17,7 @@
 #include <utility>
 
 class QAction;
+class QByteArray;
 class QPrinter;
 
 namespace platform {
@@ -59,7 +60,8 @@ private:
     void Print();
     void SaveAsPdf();
     void Loaded();
-    void PdfWritten(const QString& passing, bool written);
+    void MakePdf(const QString& passing);
+    void PdfMade(const QString& passing, const QByteArray& pdf);
 
     // A PDF on its way: written under a passing name, then moved to the
     // user's choice.

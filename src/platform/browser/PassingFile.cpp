@@ -5,10 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -39,30 +40,76 @@ bool MoveWithoutReplacing(const QString& from, const QString& to) {
 
 }  // namespace
 
-QString MakePassingFile(const QString& chosenPath) {
+SaveStep MakePassingFile(const QString& chosenPath) {
     const QFileInfo target(chosenPath);
-    QTemporaryFile passing(target.dir().filePath(
+    if (QFile::encodeName(target.fileName()).size() > kFileNameBytes) return {{}, ENAMETOOLONG};
+    QByteArray path = QFile::encodeName(target.dir().filePath(
         QStringLiteral(".%1.XXXXXX.part")
             .arg(PlainFileName(target.fileName(), kFileNameBytes - kPassingNameBytes))));
-    passing.setAutoRemove(false);
-    if (!passing.open()) return {};
-    return passing.fileName();
+    const int fd = ::mkostemps(path.data(), int(std::strlen(".part")), O_CLOEXEC);
+    if (fd < 0) return {{}, errno};
+    ::close(fd);
+    return {QFile::decodeName(path), 0};
 }
 
-QString MoveIntoPlace(const QString& passing, const QString& chosen, bool replace) {
-    if (replace)
-        return ::rename(QFile::encodeName(passing).constData(),
-                        QFile::encodeName(chosen).constData()) == 0
-                   ? chosen
-                   : QString();
+int WritePassingFile(const QString& passing, const QByteArray& data) {
+    const int fd = ::open(QFile::encodeName(passing).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) return errno;
+    for (qsizetype written = 0; written < data.size();) {
+        const ssize_t n =
+            ::write(fd, data.constData() + written, std::size_t(data.size() - written));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            return error;
+        }
+        written += n;
+    }
+    // Some file systems find that the disk is full only when the data goes
+    // to it.
+    const int error = ::fsync(fd) == 0 ? 0 : errno;
+    return ::close(fd) == 0 || error != 0 ? error : errno;
+}
+
+SaveStep MoveIntoPlace(const QString& passing, const QString& chosen, bool replace) {
+    if (replace) {
+        if (::rename(QFile::encodeName(passing).constData(),
+                     QFile::encodeName(chosen).constData()) != 0)
+            return {{}, errno};
+        return {chosen, 0};
+    }
     const QFileInfo target(chosen);
     for (int n = 0; n <= kNumberedNames; ++n) {
         const QString path =
             n == 0 ? chosen : target.dir().filePath(NumberedFileName(target.fileName(), n));
-        if (MoveWithoutReplacing(passing, path)) return path;
+        if (MoveWithoutReplacing(passing, path)) return {path, 0};
         if (errno != EEXIST) break;
     }
-    return {};
+    return {{}, errno};
+}
+
+QString SaveFailureCause(int errorNumber) {
+    switch (errorNumber) {
+        case ENOSPC:
+        case EDQUOT:
+            return QStringLiteral("磁盘上没有剩余空间");
+        case EROFS:
+            return QStringLiteral("该文件夹是只读的，不能写入");
+        case EACCES:
+        case EPERM:
+            return QStringLiteral("没有在该文件夹中保存文件的权限");
+        case ENAMETOOLONG:
+            return QStringLiteral("文件名太长");
+        case ENOENT:
+        case ENOTDIR:
+            return QStringLiteral("该文件夹不存在");
+        case EFBIG:
+            return QStringLiteral("文件太大，该磁盘存不下");
+        default:
+            return QStringLiteral("系统报告：%1")
+                .arg(QString::fromLocal8Bit(std::strerror(errorNumber)));
+    }
 }
 
 void RemovePassingFile(const QString& passing) {

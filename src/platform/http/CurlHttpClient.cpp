@@ -8,9 +8,11 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -288,10 +290,44 @@ constexpr std::chrono::seconds kKeepAliveIdle{10};
 constexpr std::chrono::seconds kKeepAliveInterval{5};
 constexpr int kKeepAliveProbes = 3;
 
-int OnSocket(void*, curl_socket_t socket, curlsocktype purpose) {
-    if (purpose == CURLSOCKTYPE_IPCXN)
+// The sockets made for one request's connections (more than one when
+// addresses are tried side by side), until one of them is connected.
+struct Connecting {
+    std::chrono::milliseconds unacknowledged;
+    std::vector<curl_socket_t> made;
+};
+
+int OnSocket(void* user, curl_socket_t socket, curlsocktype purpose) {
+    if (purpose == CURLSOCKTYPE_IPCXN) {
         ::setsockopt(socket, IPPROTO_TCP, TCP_KEEPCNT, &kKeepAliveProbes, sizeof kKeepAliveProbes);
+        static_cast<Connecting*>(user)->made.push_back(socket);
+    }
     return CURL_SOCKOPT_OK;
+}
+
+std::uint16_t LocalPort(curl_socket_t socket) {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) return 0;
+    if (address.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+    if (address.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+    return 0;
+}
+
+// Called once the connection is made or taken from the kept ones, before
+// the request goes out. The bound on unacknowledged bytes is set only on a
+// connection made: set before, the system would cut the handshake short of
+// the connect bound; a kept connection has it already.
+int OnConnected(void* user, char*, char*, int, int localPort) {
+    auto& connecting = *static_cast<Connecting*>(user);
+    const unsigned int ms = unsigned(connecting.unacknowledged.count());
+    for (const curl_socket_t socket : connecting.made)
+        if (LocalPort(socket) == localPort)
+            ::setsockopt(socket, IPPROTO_TCP, TCP_USER_TIMEOUT, &ms, sizeof ms);
+    connecting.made.clear();
+    return CURL_PREREQFUNC_OK;
 }
 
 }  // namespace
@@ -399,6 +435,10 @@ std::string CurlHttpClient::Get(const std::string& address, const forex::StopFla
     curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &OnProgress);
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, stop);
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    Connecting connecting{limits_.unacknowledged, {}};
+    curl_easy_setopt(handle, CURLOPT_SOCKOPTDATA, &connecting);
+    curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, &OnConnected);
+    curl_easy_setopt(handle, CURLOPT_PREREQDATA, &connecting);
     const CURLcode rc = Perform(handle, stop);
     ThrowIfFailed(handle, rc, transfer, limits_);
     return std::move(transfer.body);

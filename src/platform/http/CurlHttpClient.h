@@ -24,6 +24,13 @@ struct HttpLimits {
     // How long a kept connection may lie idle and still be used again
     // (libcurl's own is 118 s); counted in whole seconds.
     std::chrono::milliseconds idleReuse{30000};
+    // How long bytes sent on a connection may go unacknowledged by the
+    // server's system before the connection is taken for dead (a path that
+    // forgot a kept connection drops what is sent on it); a request that
+    // went out on a kept connection and heard nothing then goes once more on
+    // a fresh one. A server slow to answer has acknowledged the request, and
+    // is waited for up to the total bound.
+    std::chrono::milliseconds unacknowledged{5000};
     std::size_t maxBodyBytes = std::size_t(4) << 20;  // after any decoding
     std::size_t maxHeaderBytes = std::size_t(64) << 10;
 };

@@ -254,9 +254,9 @@ private slots:
         QVERIFY(ShowAndLoad(pane, QString::fromStdString(server.Url(
                                       "/search/whpj/search.jsp?erectDate=2026-1-5&nothing=2026-1-5"
                                       "&pjname=0"))));
-        QSignalSpy saved(&pane, &QWebEngineView::pdfPrintingFinished);
         QVERIFY(ChooseFromMenu(pane, {40, 50}, QString::fromUtf8("另存为 PDF…")));
-        QVERIFY(saved.wait(kLoadTimeoutMs));
+        // The file takes its name only once it is whole.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(answer), kLoadTimeoutMs);
         const QString documents =
             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         QCOMPARE(
@@ -275,6 +275,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(boxes.shown.size(), 1, kLoadTimeoutMs);
         QVERIFY(boxes.shown[0].contains("no-such-folder"));
         QVERIFY(boxes.shown[0].contains("PDF"));
+        QVERIFY(boxes.shown[0].contains(QString::fromUtf8("该文件夹不存在")));
     }
 
     // Under the converter panel the keys do nothing.

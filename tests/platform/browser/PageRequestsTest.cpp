@@ -385,6 +385,8 @@ private slots:
         QCOMPARE(run.proposals[0], run.InDownloads("broken.bin"));
         QTRY_COMPARE_WITH_TIMEOUT(run.boxes.shown.size(), 1, kLoadTimeoutMs);
         QVERIFY(run.boxes.shown[0].contains("broken.bin"));
+        QVERIFY2(run.boxes.shown[0].contains(QString::fromUtf8("网络连接中断")),
+                 qPrintable(run.boxes.shown[0]));
         // The engine deletes its partial file on a thread of its own once it
         // has the cancel, which may be after the box.
         QTRY_COMPARE_WITH_TIMEOUT(run.FilesIn(run.folder), QStringList(), kLoadTimeoutMs);

@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -278,6 +279,23 @@ TEST(CurlHttpClient, AConnectionIdleTooLongIsNotUsedAgain) {
     EXPECT_EQ(server.Connections(), 2);
 }
 
+// A server that has taken the request on a kept connection and answers
+// later than the bound on unacknowledged bytes is waited for: its system
+// acknowledged the request.
+TEST(CurlHttpClient, ASlowServerOnAKeptConnectionIsWaitedFor) {
+    const platform::HttpLimits limits;
+    RawHttpServer server;
+    server.Queue(RawHttpServer::Ok("first"));
+    RawHttpServer::Reply late = RawHttpServer::Ok("late");
+    late.delay = limits.unacknowledged + std::chrono::seconds(3);
+    server.Queue(late);
+    platform::CurlHttpClient client(limits);
+    EXPECT_EQ(Get(client, server.Url(kPath)), "first");
+    EXPECT_EQ(Get(client, server.Url(kPath)), "late");
+    EXPECT_EQ(server.Requests().size(), 2u);
+    EXPECT_EQ(server.Connections(), 1);
+}
+
 TEST(CurlHttpClient, ReportsARefusedConnectionAsASocketError) {
     int port;
     {
@@ -395,6 +413,92 @@ TEST_F(SilentNameServer, ALookupPastTheConnectBoundFailsAtTheBound) {
     EXPECT_EQ(HttpErrorOf(client, kAddress), "查找换算服务的地址超时（2 秒）");
     EXPECT_LT(std::chrono::steady_clock::now() - started, kLookupTakes / 2);
 }
+
+// A network of the test's own, which tests/support/in-own-mounts.sh makes,
+// where the test's firewall drops packets: a path that forgets a kept
+// connection without a word (a NAT or a firewall on the way), or a host
+// that never answers.
+class OwnNetwork : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("QUORVANE_OWN_NETWORK"))
+            GTEST_SKIP() << "needs a network of its own: run as root through in-own-mounts.sh";
+        if (std::system("nft list tables >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "needs nftables (nft) to drop a connection's packets";
+    }
+    void TearDown() override {
+        if (dropping_) {
+            EXPECT_EQ(std::system("nft delete table inet quorvane-dropped"), 0);
+        }
+    }
+    // From now on every packet that goes out with the port ("sport 4711",
+    // "dport 9") is lost.
+    void Drop(const std::string& port) {
+        const std::string rules =
+            std::string(dropping_ ? ""
+                                  : "nft add table inet quorvane-dropped && "
+                                    "nft add chain inet quorvane-dropped out "
+                                    "'{ type filter hook output priority 0; }' && ") +
+            "nft add rule inet quorvane-dropped out tcp " + port + " drop";
+        ASSERT_EQ(std::system(rules.c_str()), 0) << rules;
+        dropping_ = true;
+    }
+    // Every packet of the connection from the client's port is lost, both ways.
+    void Forget(std::uint16_t clientPort) {
+        Drop("sport " + std::to_string(clientPort));
+        Drop("dport " + std::to_string(clientPort));
+    }
+
+private:
+    bool dropping_ = false;
+};
+
+// The bound on unacknowledged bytes does not cut the handshake short: a host
+// that never answers has the whole connect bound, and is told as before.
+TEST_F(OwnNetwork, AnUnansweredHandshakeHasTheWholeConnectBound) {
+    Drop("dport 9");
+    platform::HttpLimits limits;
+    limits.connect = 2 * limits.unacknowledged;
+    platform::CurlHttpClient client(limits);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(HttpErrorOf(client, std::string("http://127.0.0.1:9") + kPath),
+              "连接换算服务超时（" + std::to_string(limits.connect.count() / 1000) + " 秒）");
+    // Well past where the system would have given the handshake up.
+    EXPECT_GT(std::chrono::steady_clock::now() - started,
+              limits.unacknowledged + std::chrono::seconds(2));
+}
+
+class ForgottenConnection : public OwnNetwork,
+                            public testing::WithParamInterface<std::chrono::seconds> {};
+
+// The next request, whether it comes soon after the reply or once the idle
+// connection's probes have gone unanswered, still gets its result, and
+// within the connect bound: the request sent on the dead connection is given
+// up once it stays unacknowledged, and goes again on a fresh one.
+TEST_P(ForgottenConnection, CostsSecondsAtAnyIdleTime) {
+    platform::HttpLimits limits;
+    limits.total = limits.connect;
+    RawHttpServer server;
+    server.Queue(RawHttpServer::Ok("first"));
+    server.Queue(RawHttpServer::Ok("second"));
+    platform::CurlHttpClient client(limits);
+    EXPECT_EQ(Get(client, server.Url(kPath)), "first");
+    ASSERT_EQ(server.ClientPorts().size(), 1u);
+    Forget(server.ClientPorts()[0]);
+    std::this_thread::sleep_for(GetParam());  // the user's pause
+    // As the window asks: with a stop flag it may set.
+    const forex::StopFlag stop{false};
+    EXPECT_EQ(client.Get(server.Url(kPath), &stop), "second");
+    EXPECT_EQ(server.Requests().size(), 2u);
+    EXPECT_EQ(server.Connections(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(IdleFor, ForgottenConnection,
+                         // Soon after the reply; after the first keep-alive probe went unanswered.
+                         testing::Values(std::chrono::seconds(2), std::chrono::seconds(12)),
+                         [](const testing::TestParamInfo<std::chrono::seconds>& info) {
+                             return std::to_string(info.param.count()) + "s";
+                         });
 
 TEST(SocketErrorMessage, NamesTheCommonErrors) {
     EXPECT_EQ(platform::SocketErrorMessage(11001), "Host not found.");

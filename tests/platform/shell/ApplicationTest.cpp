@@ -14,6 +14,7 @@
 #include "platform/shell/Application.h"
 #include "support/Bounds.h"
 #include "support/RealPane.h"
+#include "support/UnexpectedBoxes.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -300,6 +301,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], kStartArgument) == 0) return ReportStart(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], kDialogArgument) == 0) return CloseASaveDialog(argc, argv);
     const auto app = platform::MakeApplication(argc, argv);
+    const UnexpectedBoxes unexpected;
     ApplicationTest test;
     return QTest::qExec(&test, argc, argv);
 }

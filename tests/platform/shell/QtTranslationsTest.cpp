@@ -10,9 +10,11 @@
 
 namespace {
 
-// Shows the application's error box as the program does, and reads its
+// Shows the application's real error box as the program does, and reads its
 // button's text once it is up; then presses the button.
 QString ErrorBoxButtonText() {
+    const platform::ScopedMessageBoxPresenter real{
+        [](const platform::MessageBoxRequest& r) { return platform::PresentForReal(r); }};
     QString text = "<no box>";
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
