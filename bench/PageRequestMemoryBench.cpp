@@ -9,10 +9,13 @@
 // pane is clicked every 300 ms. The server runs in a process of its own, so
 // that what it records of the requests does not count.
 //
-// The goal: after the first sample, the memory stays within a few MiB of it,
-// for any length of run (what each request costs, the last line, near 0 KiB
-// apart from the engine's own: a hidden frame the page keeps costs the engine
-// about 2 KiB).
+// The goal: what the program keeps of a request goes with it, so that the
+// memory after the first sample grows by no more than the engine's own cost of
+// what the page does, which the yardsticks show: plain frames of a small page,
+// kept, gone after a second, or gone with a reload. A hidden frame the page
+// keeps holds memory in the program's process for as long as it is there
+// (whatever its load became; the engine allows a page 1000 frames), and every
+// frame loaded costs the engine a little more for good (about 2 KiB here).
 //
 //   QT_QPA_PLATFORM=offscreen build-tests/bench/page_request_memory_bench KIND [seconds]
 //   (as root, add QTWEBENGINE_DISABLE_SANDBOX=1; without a kind, the kinds)
@@ -68,10 +71,30 @@ const std::vector<Kind>& Kinds() {
          "setInterval(()=>{const f=document.createElement('iframe');f.style.display='none';"
          "f.src='/dl?name=p-'+Date.now()+'.txt';document.body.appendChild(f);},100);",
          false},
+        {"download-frames-removed",
+         "a hidden frame asks for a download every 100 ms, refused, each frame gone after 1 s",
+         "setInterval(()=>{const f=document.createElement('iframe');f.style.display='none';"
+         "f.src='/dl?name=p-'+Date.now()+'.txt';document.body.appendChild(f);"
+         "setTimeout(()=>f.remove(),1000);},100);",
+         false},
+        {"frames", "the yardstick: a hidden frame of a small page every 100 ms, kept",
+         "setInterval(()=>{const f=document.createElement('iframe');f.style.display='none';"
+         "f.src='/page';document.body.appendChild(f);},100);",
+         false},
+        {"frames-removed",
+         "the yardstick: a hidden frame of a small page every 100 ms, each gone after 1 s",
+         "setInterval(()=>{const f=document.createElement('iframe');f.style.display='none';"
+         "f.src='/page';document.body.appendChild(f);setTimeout(()=>f.remove(),1000);},100);",
+         false},
         {"download-reload", "a hidden-frame download, then a reload, every 300 ms",
          "setTimeout(()=>{const f=document.createElement('iframe');f.style.display='none';"
          "f.src='/dl?name=p-'+Date.now()+'.txt';document.body.appendChild(f);"
          "setTimeout(()=>location.reload(),0);},300);",
+         false},
+        {"frame-reload",
+         "the yardstick: a hidden frame of a small page, then a reload, every 300 ms",
+         "setTimeout(()=>{const f=document.createElement('iframe');f.style.display='none';"
+         "f.src='/page';document.body.appendChild(f);setTimeout(()=>location.reload(),0);},300);",
          false},
         {"download-cancelled", "a download every click, cancelled in the save box",
          "document.onmousedown=()=>{location='/dl?name=p-'+Date.now()+'.txt';};", true},
@@ -141,6 +164,7 @@ QByteArray TestData(const char* name) {
     server.Route("/AD.HTML", RawHttpServer::Ok("<html><body><p>rates</p><script>" + script +
                                                    "</script></body></html>",
                                                "Cache-Control: no-store\r\n"));
+    server.Route("/page", RawHttpServer::Ok("<p>a frame</p>", "Cache-Control: no-store\r\n"));
     server.Route("/secret", {"HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic "
                              "realm=\"Rates\"\r\nContent-Length: 2\r\n\r\nno",
                              false,
