@@ -12,13 +12,16 @@
 // The goal: what the program keeps of a request goes with it, so that the
 // memory after the first sample grows by no more than the engine's own cost of
 // what the page does, which the yardsticks show: plain frames of a small page,
-// kept, gone after a second, or gone with a reload. A hidden frame the page
-// keeps holds memory in the program's process for as long as it is there
-// (whatever its load became; the engine allows a page 1000 frames), and every
-// frame loaded costs the engine a little more for good (about 2 KiB here).
+// kept, gone after a second, or gone with a reload, and for downloads the same
+// page in a bare view of the engine (its requests cancelled and deleted, as Qt
+// has it; the program should cost no more). A hidden frame the page keeps
+// holds memory in the program's process for as long as it is there (whatever
+// its load became; the engine allows a page 1000 frames), and every frame
+// loaded costs the engine a little more for good (about 2 KiB here).
 //
-//   QT_QPA_PLATFORM=offscreen build-tests/bench/page_request_memory_bench KIND [seconds]
-//   (as root, add QTWEBENGINE_DISABLE_SANDBOX=1; without a kind, the kinds)
+//   QT_QPA_PLATFORM=offscreen build-tests/bench/page_request_memory_bench KIND [seconds [bare]]
+//   (as root, add QTWEBENGINE_DISABLE_SANDBOX=1; without a kind, the kinds; with
+//   "bare", the page in a bare view of the engine, the yardstick for downloads)
 #include "Startup.h"
 #include "Unit1.h"
 #include "platform/browser/Dialogs.h"
@@ -47,11 +50,14 @@
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
+#include <QWebEngineView>
 
 #include <sys/prctl.h>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -228,21 +234,47 @@ int main(int argc, char** argv) {
     platform::ScopedMessageBoxPresenter messages(
         [](const platform::MessageBoxRequest& r) { return r.defaultButton; });
 
-    forex::Settings settings = forex::BuiltInSettings();
-    settings.MakerWebHost = "127.0.0.1:" + std::to_string(ports[0]);
-    settings.ConverterHost = "127.0.0.1:9";
-    Startup windows(settings, platform::ProgramPanes(),
-                    std::make_unique<platform::CurlHttpClient>());
-    Tformmain& w = *windows.MainWindow();
-    w.ShowCentred();
-    if (!QTest::qWaitForWindowExposed(&w)) return 1;
-    platform::MainPane* pane = nullptr;
-    if (!QTest::qWaitFor([&] { return pane = RealPane<platform::MainPane>(w.WebBrowser1); }, 30000))
-        return 1;
+    // The program's main window, whose start page is the server's; or, with
+    // "bare", the same page in a bare view of the engine with a profile of its
+    // own, every download refused as Qt has it (cancelled, then deleted).
+    const bool bare = argc > 3 && std::string(argv[3]) == "bare";
+    std::optional<Startup> windows;
+    std::unique_ptr<QWebEngineProfile> bareProfile;
+    std::unique_ptr<QWebEnginePage> barePage;
+    std::unique_ptr<QWebEngineView> bareView;
+    QWebEngineView* view = nullptr;
+    if (bare) {
+        platform::StartWebEngine();  // as the program's panes start it
+        bareProfile = std::make_unique<QWebEngineProfile>();
+        QObject::connect(bareProfile.get(), &QWebEngineProfile::downloadRequested,
+                         [](QWebEngineDownloadRequest* request) {
+                             request->cancel();
+                             request->deleteLater();
+                         });
+        barePage = std::make_unique<QWebEnginePage>(bareProfile.get());
+        bareView = std::make_unique<QWebEngineView>();
+        bareView->setPage(barePage.get());
+        bareView->resize(697, 489);
+        bareView->show();
+        bareView->load(QUrl(QString("http://127.0.0.1:%1/AD.HTML").arg(ports[0])));
+        view = bareView.get();
+    } else {
+        forex::Settings settings = forex::BuiltInSettings();
+        settings.MakerWebHost = "127.0.0.1:" + std::to_string(ports[0]);
+        settings.ConverterHost = "127.0.0.1:9";
+        windows.emplace(settings, platform::ProgramPanes(),
+                        std::make_unique<platform::CurlHttpClient>());
+        Tformmain& w = *windows->MainWindow();
+        w.ShowCentred();
+        if (!QTest::qWaitForWindowExposed(&w)) return 1;
+        if (!QTest::qWaitFor([&] { return view = RealPane<platform::MainPane>(w.WebBrowser1); },
+                             30000))
+            return 1;
+    }
 
-    // What the page asked, as the engine hands each request to the pane.
+    // What the page asked, as the engine hands each request to the view.
     long requests = 0;
-    QWebEnginePage* page = pane->page();
+    QWebEnginePage* page = view->page();
     QObject::connect(page->profile(), &QWebEngineProfile::downloadRequested, [&] { ++requests; });
     QObject::connect(page, &QWebEnginePage::authenticationRequired, [&] { ++requests; });
     QObject::connect(page, &QWebEnginePage::printRequested, [&] { ++requests; });
@@ -254,13 +286,13 @@ int main(int argc, char** argv) {
     QTimer clicks;
     if (kind->clicks) {
         QObject::connect(&clicks, &QTimer::timeout, [&] {
-            if (QWidget* view = pane->focusProxy())
-                QTest::mouseClick(view, Qt::LeftButton, {}, {40, 30});
+            if (QWidget* drawn = view->focusProxy())
+                QTest::mouseClick(drawn, Qt::LeftButton, {}, {40, 30});
         });
         clicks.start(300);
     }
 
-    std::printf("%s: %s, %d s\n", kind->name, kind->what, seconds);
+    std::printf("%s%s: %s, %d s\n", kind->name, bare ? " (bare)" : "", kind->what, seconds);
     long firstKiB = 0, firstRequests = 0, lastKiB = 0;
     QElapsedTimer clock;
     clock.start();
