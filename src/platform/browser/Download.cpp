@@ -64,6 +64,11 @@ public:
         if (it == Watches().end()) return false;
         DownloadWatch* previous = it->second;
         previous->ended_ = true;
+        delete previous->progress_;
+        // The engine tells only the new request of the download from now on,
+        // and would end the download if the earlier one went while it runs:
+        // the earlier goes with the new one.
+        previous->request_->setParent(request);
         request->setDownloadDirectory(previous->request_->downloadDirectory());
         request->setDownloadFileName(previous->request_->downloadFileName());
         new DownloadWatch(request, previous->chosenPath_, previous->replace_, previous->partPath_,
@@ -88,6 +93,10 @@ private:
             state == QWebEngineDownloadRequest::DownloadInProgress)
             return;
         ended_ = true;
+        // The engine is done with the request (Qt deletes none it was
+        // answered): it goes, with this watch, once the box below, if any,
+        // has closed and control is back in the event loop.
+        request_->deleteLater();
         delete progress_;
         bool saved = false;
         QString cause;

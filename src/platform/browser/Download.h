@@ -20,8 +20,10 @@ class PageBoxes;
 // moment, and a failure is told. A file is replaced only when it was there as
 // the user chose its name (the dialog asked); one that appeared since keeps
 // its place and the download takes the next free name. A cancel leaves
-// nothing. The request's page() is never read: the engine has none for a
-// download whose frame has gone, and Qt 6.4 reads through a null pointer then.
+// nothing. Once a download has ended, saved or not, its request goes, with
+// the requests of the rounds before it. The request's page() is never read:
+// the engine has none for a download whose frame has gone, and Qt 6.4 reads
+// through a null pointer then.
 void TakeDownload(QWebEngineDownloadRequest* request, PageBoxes& boxes, bool fromShownDocument);
 
 }  // namespace platform

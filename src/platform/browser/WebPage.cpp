@@ -24,7 +24,14 @@ Q_LOGGING_CATEGORY(lcPageConsole, "quorvane.page.console", QtInfoMsg)
 WebPage::WebPage(QObject* parent) : QWebEnginePage(new QWebEngineProfile, parent) {
     profile()->setParent(this);
     connect(profile(), &QWebEngineProfile::downloadRequested, this,
-            [this](QWebEngineDownloadRequest* request) { OnDownloadRequested(request); });
+            [this](QWebEngineDownloadRequest* request) {
+                OnDownloadRequested(request);
+                // Qt deletes a request only when it was left unanswered; one
+                // refused would stay with the profile for the page's life.
+                // It goes once the engine has read the answer.
+                if (request->state() == QWebEngineDownloadRequest::DownloadCancelled)
+                    request->deleteLater();
+            });
     connect(this, &QWebEnginePage::loadingChanged, this,
             [this](const QWebEngineLoadingInfo& info) { OnLoadingChanged(info); });
     connect(this, &QWebEnginePage::certificateError, this,

@@ -5,6 +5,8 @@
 // A page kind may answer its loads, a certificate the engine does not trust, a
 // sign-in, a new window and a download its own way; by default the certificate
 // is refused, no password asked for, no window opened and nothing downloaded.
+// A download request a page kind refuses goes once the engine has the answer
+// (the profile, which lives as long as the page, would keep it otherwise).
 // Nothing the engine reports reaches a page that is going. What every page answers alike: the
 // features a page may ask for (location, camera, notifications…), full screen, the file system and
 // protocol handlers are denied at once, so that its callbacks run and nothing waits for an answer

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QNetworkProxy>
+#include <QProgressDialog>
 #include <QSignalSpy>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -61,6 +62,9 @@ enum class StartsBy { HiddenFrame, DownloadLink };
 
 // How many boxes of one kind a stormy page asks for at once.
 constexpr int kStorm = 5;
+
+// How the downloads a page asks for end.
+enum class DownloadEnd { Refused, CancelledInTheBox, Saved, BrokenOff };
 
 // A storm's main pane, shown or under the panel, once it is on screen and
 // asked for the page.
@@ -391,6 +395,90 @@ private slots:
         // has the cancel, which may be after the box.
         QTRY_COMPARE_WITH_TIMEOUT(run.FilesIn(run.folder), QStringList(), kLoadTimeoutMs);
         QCOMPARE(run.proposals.size(), 1);  // asked once, whatever the engine tried again
+    }
+
+    // What a download leaves in the program goes once it has ended, however
+    // many a page asks for: no request of the engine's stays with the page's
+    // profile (which lives as long as the pane), and no progress box. The
+    // page's own are refused with the pane covered; the others come one a
+    // click, each with its box.
+    void whatDownloadsLeaveGoes_data() {
+        QTest::addColumn<int>("end");
+        QTest::addColumn<int>("count");
+        QTest::newRow("refused") << int(DownloadEnd::Refused) << 300;
+        QTest::newRow("cancelled in the box") << int(DownloadEnd::CancelledInTheBox) << 30;
+        QTest::newRow("saved") << int(DownloadEnd::Saved) << 30;
+        QTest::newRow("broken off") << int(DownloadEnd::BrokenOff) << 10;
+    }
+
+    void whatDownloadsLeaveGoes() {
+        QFETCH(int, end);
+        QFETCH(int, count);
+        const DownloadEnd how = DownloadEnd(end);
+        RawHttpServer server;
+        // Each of the page's own frames asks for a download of its own.
+        const std::string frames =
+            "<body><script>var n=0;function next(){var f=document.createElement('iframe');"
+            "f.style.display='none';f.src='/dl?'+n;document.body.appendChild(f);"
+            "if(++n<" +
+            std::to_string(count) + ")setTimeout(next,5);}next();</script></body>";
+        server.Route(
+            "/page",
+            RawHttpServer::Ok(how == DownloadEnd::Refused ? frames : Link("/dl").toStdString()));
+        const RawHttpServer::Reply brokenOff{
+            "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+            "Content-Disposition: attachment; filename=broken.bin\r\n"
+            "Content-Length: 100000\r\n\r\nonly a little",
+            true,
+            false,
+            {}};
+        server.SetDefaultReply(how == DownloadEnd::BrokenOff
+                                   ? brokenOff
+                                   : Reply("HTTP/1.1 200 OK\r\nContent-Type: text/csv\r\n"
+                                           "Content-Disposition: attachment; filename=rates.csv",
+                                           "USD,7.10\n"));
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        int asked = 0;
+        platform::ScopedSaveFilePresenter where(
+            [&](const platform::SaveFileRequest&) -> platform::SaveFileAnswer {
+                ++asked;
+                if (how == DownloadEnd::CancelledInTheBox) return std::nullopt;
+                return folder.filePath(QString("rates %1.csv").arg(asked));
+            });
+        ErrorBoxes boxes;
+        PaneUnderPanel view(how == DownloadEnd::Refused);
+        QWebEngineProfile* profile = view.pane->page()->profile();
+        int requested = 0;
+        const QMetaObject::Connection watching =
+            connect(profile, &QWebEngineProfile::downloadRequested, this, [&] { ++requested; });
+        const auto stopWatching = qScopeGuard([&] { disconnect(watching); });
+        const auto kept = [&] {
+            return profile->findChildren<QWebEngineDownloadRequest*>().size() +
+                   view.window.findChildren<QProgressDialog*>().size();
+        };
+        QVERIFY(QTest::qWaitForWindowExposed(&view.window));
+        QVERIFY(Load(*view.pane, QString::fromStdString(server.Url("/page"))));
+        if (how == DownloadEnd::Refused) {
+            QTRY_COMPARE_WITH_TIMEOUT(requested, count, kLoadTimeoutMs);
+            QCOMPARE(asked, 0);
+        } else {
+            for (int i = 0; i < count; ++i)
+                QVERIFY2(ClickUntil(*view.pane, {40, 30}, [&] { return asked == i + 1; }),
+                         qPrintable(QString("download %1").arg(i)));
+        }
+        QStringList saved;
+        for (int i = 1; i <= count; ++i) saved << QString("rates %1.csv").arg(i);
+        saved.sort();
+        const auto files = [&] {
+            return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        };
+        if (how == DownloadEnd::Saved) QTRY_COMPARE_WITH_TIMEOUT(files(), saved, kLoadTimeoutMs);
+        if (how == DownloadEnd::BrokenOff)
+            QTRY_COMPARE_WITH_TIMEOUT(boxes.shown.size(), count, kLoadTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(kept(), 0, kLoadTimeoutMs);
+        // What went took nothing of what was saved with it.
+        QCOMPARE(files(), how == DownloadEnd::Saved ? saved : QStringList());
     }
 
     // Two downloads of one name, both named before either ends: the first
