@@ -51,11 +51,11 @@ MainPage::MainPage(WebEnginePane* pane)
     : WebPage(pane), boxes_(new PageBoxes(this, pane, origin_)) {
     connect(this, &QWebEnginePage::urlChanged, this,
             [this](const QUrl& url) { origin_.Committed(url); });
+    connect(this, &QWebEnginePage::linkHovered, this,
+            [this](const QString& url) { origin_.LinkHovered(QUrl(url)); });
     connect(this, &QWebEnginePage::renderProcessTerminated, this,
             [this] { origin_.RenderProcessEnded(); });
 }
-
-void MainPage::UserActed() { origin_.Pressed(); }
 
 void MainPage::triggerAction(WebAction action, bool checked) {
     if (action == Back || action == Forward || action == Reload || action == ReloadAndBypassCache)

@@ -31,7 +31,7 @@ public:
 
     // The user clicked or typed in the pane (the box rule's, and a download
     // may again be of the document shown).
-    void UserActed();
+    void UserActed(NavigationOrigin::Press press) { origin_.Pressed(press); }
     // The next load is the program's own (the start page, the date button),
     // which counts as the user's.
     void ProgramNavigates() { origin_.ProgramNavigates(); }

@@ -4,15 +4,22 @@
 
 namespace platform {
 
-void NavigationOrigin::Pressed() {
+void NavigationOrigin::Pressed(Press press) {
     ++action_;
-    pressed_ = true;
     movedOnByItself_ = false;
+    if (press == Press::Click && !hovered_.isEmpty()) clickedLink_ = hovered_;
+    mayHaveSentForm_ = mayHaveSentForm_ || press != Press::Other;
+    mayHaveActivatedLink_ = mayHaveActivatedLink_ || press == Press::Enter;
+}
+
+bool NavigationOrigin::StartedByPress(const QUrl& url, Kind kind) const {
+    if (kind == Kind::FormSubmitted) return mayHaveSentForm_;
+    return kind == Kind::LinkClicked && (mayHaveActivatedLink_ || clickedLink_ == url);
 }
 
 void NavigationOrigin::NavigationAsked(const QUrl& url, Kind kind, bool mainFrame) {
     if (!mainFrame) return;
-    if (pressed_ && (kind == Kind::LinkClicked || kind == Kind::FormSubmitted)) next_ = Whose::User;
+    if (StartedByPress(url, kind)) next_ = Whose::User;
     // A document that has arrived and navigates on before its load has ended
     // (a script's reload or redirect while a picture still comes) gets no
     // load of its own from the engine: the navigation is the page's own,
@@ -23,7 +30,9 @@ void NavigationOrigin::NavigationAsked(const QUrl& url, Kind kind, bool mainFram
 
 void NavigationOrigin::LoadStarted(bool web) {
     webLoad_ = web;
-    pressed_ = false;
+    clickedLink_.clear();
+    mayHaveSentForm_ = false;
+    mayHaveActivatedLink_ = false;
     loading_ = next_.value_or(Whose::Page);
     if (!std::exchange(next_, std::nullopt)) return;
     ++slate_;

@@ -7,11 +7,14 @@
 // document that may have asked for it is the one shown).
 //
 // A navigation is the user's when the menu's back, forward or reload starts
-// it, or a link or form the user's click or key activates. A press that
-// starts nothing claims nothing: the page's own reload or redirect after it
-// stays the page's own. A document that navigates again before its own load
-// has ended gets no load of its own from the engine: that navigation is the
-// page's own, unless the user's.
+// it, or a press in the pane does: a click the link it was on (as the engine
+// last said where the mouse is) or a form it sends, Enter a link or form,
+// Space a form's button. A press that starts nothing claims nothing: the
+// page's own reload, redirect or script navigation after it stays the page's
+// own, also the script's `location =` that the engine reports as a clicked
+// link. A document that navigates again before its own load has ended gets
+// no load of its own from the engine: that navigation is the page's own,
+// unless the user's.
 #pragma once
 
 #include <QUrl>
@@ -29,9 +32,19 @@ public:
     // (our own page follows).
     enum class End { Succeeded, ServersErrorPage, Stopped, Failed };
     enum class Whose { User, Program, Page };
+    // What the user pressed in the pane.
+    enum class Press {
+        Click,  // with the main button
+        Enter,  // Enter or Return
+        Space,
+        Other,  // another button or key
+    };
 
+    // The engine says the mouse is over a link of the address (empty: over
+    // none).
+    void LinkHovered(const QUrl& url) { hovered_ = url; }
     // The user clicked or typed in the pane.
-    void Pressed();
+    void Pressed(Press press);
     // The menu's back, forward or reload: the next load is the user's.
     void UserNavigates() { next_ = Whose::User; }
     // The program's own navigation (the start page, the date button).
@@ -61,10 +74,19 @@ public:
     unsigned Action() const { return action_; }
 
 private:
+    // Whether a press since the last load started may have started the
+    // navigation.
+    bool StartedByPress(const QUrl& url, Kind kind) const;
+
     bool webLoad_ = false;  // the top frame is loading a web address
     Whose loading_ = Whose::Program;
-    std::optional<Whose> next_;      // whose the next load to start is
-    bool pressed_ = false;           // since the last load started
+    std::optional<Whose> next_;  // whose the next load to start is
+    QUrl hovered_;               // the link the mouse is over, as the engine last said
+    // Since the last load started: the link a click was on, and whether a
+    // click or key could have sent a form or activated a link.
+    QUrl clickedLink_;
+    bool mayHaveSentForm_ = false;
+    bool mayHaveActivatedLink_ = false;
     std::optional<QUrl> goingTo_;    // where the top frame is on its way to
     std::optional<QUrl> stoppedAt_;  // where its last load stopped, with no document
     QUrl shown_;

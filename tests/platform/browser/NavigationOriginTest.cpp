@@ -17,6 +17,7 @@ namespace {
 using platform::NavigationOrigin;
 using End = NavigationOrigin::End;
 using Kind = NavigationOrigin::Kind;
+using Press = NavigationOrigin::Press;
 using Whose = NavigationOrigin::Whose;
 
 const QUrl kPage("http://127.0.0.1:8000/page");
@@ -28,6 +29,7 @@ const QUrl kOurPage("data:text/html;charset=UTF-8,%3Ctitle%3E");
 // One event, or one question asked as the rules ask it at that point.
 struct Step {
     enum class Op {
+        Hover,
         Press,
         Menu,
         Program,
@@ -48,9 +50,15 @@ struct Step {
     Kind kind = Kind::Other;
     bool flag = true;  // a main frame; a web load; the answer expected
     End end = End::Succeeded;
+    Press press = Press::Click;
 };
 
-Step Press() { return {Step::Op::Press}; }
+// The mouse comes over a link (an empty address: over none).
+Step Hover(const QUrl& url) { return {Step::Op::Hover, url}; }
+Step Pressed(Press press) { return {Step::Op::Press, {}, {}, true, {}, press}; }
+// A click on nothing, and one on a link the mouse came over.
+Step Click() { return Pressed(Press::Click); }
+std::vector<Step> ClickOn(const QUrl& link) { return {Hover(link), Click()}; }
 Step Menu() { return {Step::Op::Menu}; }
 Step Program() { return {Step::Op::Program}; }
 Step Ask(const QUrl& url, Kind kind, bool mainFrame = true) {
@@ -65,10 +73,10 @@ Step StopBoxes() { return {Step::Op::StopBoxes}; }
 Step OwnBox() { return {Step::Op::OwnBox}; }
 Step WebLoad(bool underWay) { return {Step::Op::WebLoad, {}, {}, underWay}; }
 
-// A document's whole load as the engine reports it: asked, started, shown,
-// ended.
+// A document's whole load as the engine reports it: asked, started (the
+// mouse then over no link), shown, ended.
 std::vector<Step> Loads(const QUrl& url, Kind kind) {
-    return {Ask(url, kind), Start(), Commit(url), EndLoad(url, End::Succeeded)};
+    return {Ask(url, kind), Start(), Hover({}), Commit(url), EndLoad(url, End::Succeeded)};
 }
 
 // The program's start page, loaded.
@@ -86,9 +94,9 @@ std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
 struct Row {
     const char* name;
     std::vector<Step> steps;
-    Whose whose;                        // of the last load
-    std::optional<bool> stopHolds;      // the user's stop, where the row stops the boxes
-    std::optional<bool> ownBoxMayCome;  // again, where the row shows one
+    Whose whose;                             // of the last load
+    std::optional<bool> stopHolds = {};      // the user's stop, where the row stops the boxes
+    std::optional<bool> ownBoxMayCome = {};  // again, where the row shows one
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
@@ -103,8 +111,11 @@ TEST_P(NavigationOriginTest, AnswersAsTheRulesAsk) {
     for (const Step& s : GetParam().steps) {
         SCOPED_TRACE(testing::Message() << "step " << at++);
         switch (s.op) {
+            case Step::Op::Hover:
+                origin.LinkHovered(s.url);
+                break;
             case Step::Op::Press:
-                origin.Pressed();
+                origin.Pressed(s.press);
                 break;
             case Step::Op::Menu:
                 origin.UserNavigates();
@@ -142,8 +153,12 @@ TEST_P(NavigationOriginTest, AnswersAsTheRulesAsk) {
         }
     }
     EXPECT_EQ(origin.Loading(), GetParam().whose);
-    if (GetParam().stopHolds) EXPECT_EQ(stoppedIn == origin.Slate(), *GetParam().stopHolds);
-    if (GetParam().ownBoxMayCome) EXPECT_EQ(ownBoxIn != origin.Action(), *GetParam().ownBoxMayCome);
+    if (GetParam().stopHolds) {
+        EXPECT_EQ(stoppedIn == origin.Slate(), *GetParam().stopHolds);
+    }
+    if (GetParam().ownBoxMayCome) {
+        EXPECT_EQ(ownBoxIn != origin.Action(), *GetParam().ownBoxMayCome);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -165,23 +180,41 @@ INSTANTIATE_TEST_SUITE_P(
         // A frame of the document the user went to asks for a download; the
         // download ends the document's load, so it comes first.
         Row{"AFrameDownloadBeforeTheUsersDocumentHasLoaded",
-            Opened() + std::vector{Press(), Ask(kOther, Kind::LinkClicked), Start(),
-                                   Download(kFile, false), Commit(kOther), Download(kFile, true),
-                                   EndLoad(kOther, End::Succeeded)},
+            Opened() + ClickOn(kOther) +
+                std::vector{Ask(kOther, Kind::LinkClicked), Start(), Download(kFile, false),
+                            Commit(kOther), Download(kFile, true), EndLoad(kOther, End::Succeeded)},
             Whose::User},
         Row{"AFrameDownloadBeforeTheProgramsPageHasLoaded",
             {Program(), Ask(kPage, Kind::Typed), Start(), Commit(kPage), Download(kFile, true),
              EndLoad(kPage, End::Succeeded)},
             Whose::Program},
-        // The user stopped the page's alerts, clicks on nothing, and the page
-        // reloads itself.
+        // The user stopped the page's alerts and clicks on nothing; the page
+        // reloads itself, which the engine reports as a redirect once its
+        // load has ended, or as a reload.
         Row{"AClickOnNothingThenThePagesReload",
-            Opened() + std::vector{StopBoxes(), OwnBox(), Press()} + Loads(kPage, Kind::Reload),
+            Opened() + std::vector{StopBoxes(), OwnBox(), Click()} + Loads(kPage, Kind::Redirect),
             Whose::Page, true, true},
         Row{"AClickOnNothingThenThePagesReloadInsideItsLoad",
-            Opened() + std::vector{StopBoxes(), Press(), Ask(kPage, Kind::Reload), Start(),
+            Opened() + std::vector{StopBoxes(), Click(), Ask(kPage, Kind::Reload), Start(),
                                    Commit(kPage), Ask(kPage, Kind::Redirect),
                                    Download(kFile, false), EndLoad(kPage, End::Succeeded)},
+            Whose::Page, true},
+        // The script's `location =` comes as a clicked link.
+        Row{"AClickOnNothingThenAScriptsLocation",
+            Opened() + std::vector{StopBoxes(), OwnBox(), Click()} +
+                Loads(kPage, Kind::LinkClicked) + std::vector{Download(kFile, false)},
+            Whose::Page, true, true},
+        Row{"AClickOnALinkThenAScriptsLocationElsewhere",
+            Opened() + std::vector{StopBoxes()} + ClickOn(kOther) +
+                Loads(kMoved, Kind::LinkClicked),
+            Whose::Page, true},
+        Row{"TypingThenAScriptsLocation",
+            Opened() + std::vector{StopBoxes(), Pressed(Press::Other), Pressed(Press::Space)} +
+                Loads(kPage, Kind::LinkClicked),
+            Whose::Page, true},
+        Row{"ARightClickOnALinkThenAScriptsLocation",
+            Opened() + std::vector{StopBoxes(), Hover(kPage), Pressed(Press::Other)} +
+                Loads(kPage, Kind::LinkClicked),
             Whose::Page, true},
         Row{"APageThatReloadsItselfKeepsItsSlate",
             Opened() + std::vector{StopBoxes(), OwnBox()} + Loads(kPage, Kind::Reload) +
@@ -192,51 +225,61 @@ INSTANTIATE_TEST_SUITE_P(
                 std::vector{Download(kFile, true)},
             Whose::User, false, true},
         Row{"AClickedLinkGivesACleanSlate",
-            Opened() + std::vector{StopBoxes(), OwnBox(), Press()} +
+            Opened() + std::vector{StopBoxes(), OwnBox()} + ClickOn(kOther) +
                 Loads(kOther, Kind::LinkClicked),
             Whose::User, false, true},
-        Row{"AFormTheUserSends",
-            Opened() + std::vector{StopBoxes(), Press()} + Loads(kOther, Kind::FormSubmitted),
+        Row{"EnterOnAFocusedLink",
+            Opened() + std::vector{StopBoxes(), Pressed(Press::Enter)} +
+                Loads(kOther, Kind::LinkClicked),
+            Whose::User, false},
+        Row{"AFormTheUserSendsWithAClick",
+            Opened() + std::vector{StopBoxes(), Click()} + Loads(kOther, Kind::FormSubmitted),
+            Whose::User, false},
+        Row{"AFormTheUserSendsWithSpace",
+            Opened() + std::vector{StopBoxes(), Pressed(Press::Space)} +
+                Loads(kOther, Kind::FormSubmitted),
             Whose::User, false},
         Row{"TheMenusBackAndForward",
-            Opened() + std::vector{Press()} + Loads(kOther, Kind::LinkClicked) +
+            Opened() + ClickOn(kOther) + Loads(kOther, Kind::LinkClicked) +
                 std::vector{StopBoxes(), Menu()} + Loads(kPage, Kind::BackForward) +
                 std::vector{Menu()} + Loads(kOther, Kind::BackForward),
             Whose::User, false},
         Row{"ThePagesOwnHistoryBack",
-            Opened() + std::vector{Press()} + Loads(kOther, Kind::LinkClicked) +
+            Opened() + ClickOn(kOther) + Loads(kOther, Kind::LinkClicked) +
                 std::vector{StopBoxes()} + Loads(kPage, Kind::BackForward) +
                 std::vector{Download(kFile, false)},
             Whose::Page, true},
         // The server sends the user's link on to another address.
         Row{"AServersRedirectOfTheUsersLink",
-            Opened() + std::vector{StopBoxes(), Press(), Ask(kOther, Kind::LinkClicked), Start(),
-                                   Ask(kMoved, Kind::Redirect), Commit(kMoved),
-                                   Download(kFile, true), EndLoad(kMoved, End::Succeeded),
-                                   Download(kFile, true)},
+            Opened() + std::vector{StopBoxes()} + ClickOn(kOther) +
+                std::vector{Ask(kOther, Kind::LinkClicked), Start(), Ask(kMoved, Kind::Redirect),
+                            Commit(kMoved), Download(kFile, true), EndLoad(kMoved, End::Succeeded),
+                            Download(kFile, true)},
             Whose::User, false},
         Row{"AServersRedirectOfThePagesOwnNavigation",
             Opened() + std::vector{StopBoxes(), Ask(kOther, Kind::LinkClicked), Start(),
                                    Ask(kMoved, Kind::Redirect), Commit(kMoved),
-                                   EndLoad(kMoved, End::Succeeded), Download(kFile, false), Press(),
+                                   EndLoad(kMoved, End::Succeeded), Download(kFile, false), Click(),
                                    Download(kFile, true)},
             Whose::Page, true},
         Row{"ASubframesNavigationIsNotTheTopFrames",
-            Opened() + std::vector{StopBoxes(), Press(), Ask(kOther, Kind::LinkClicked, false),
-                                   Download(kFile, true), Ask(kPage, Kind::Reload), Start(),
-                                   Commit(kPage), EndLoad(kPage, End::Succeeded)},
+            Opened() + std::vector{StopBoxes()} + ClickOn(kOther) +
+                std::vector{Ask(kOther, Kind::LinkClicked, false), Download(kFile, true),
+                            Ask(kPage, Kind::Reload), Start(), Commit(kPage),
+                            EndLoad(kPage, End::Succeeded)},
             Whose::Page, true},
         // A link to a file: the load stops, without a document, as the
         // download it became comes.
         Row{"ADownloadLinkTheUserClicks",
-            Opened() + std::vector{Press(), Ask(kFile, Kind::LinkClicked), Start(),
-                                   Download(kFile, true), EndLoad(kFile, End::Stopped),
-                                   Download(kFile, true), Download(kOther, true)},
+            Opened() + ClickOn(kFile) +
+                std::vector{Ask(kFile, Kind::LinkClicked), Start(), Download(kFile, true),
+                            EndLoad(kFile, End::Stopped), Download(kFile, true),
+                            Download(kOther, true)},
             Whose::User},
         Row{"ADownloadAsTheTopFrameGoesElsewhere",
-            Opened() + std::vector{Press(), Ask(kOther, Kind::LinkClicked), Start(),
-                                   Download(kFile, false), Commit(kOther),
-                                   EndLoad(kOther, End::Succeeded), Download(kFile, true)},
+            Opened() + ClickOn(kOther) +
+                std::vector{Ask(kOther, Kind::LinkClicked), Start(), Download(kFile, false),
+                            Commit(kOther), EndLoad(kOther, End::Succeeded), Download(kFile, true)},
             Whose::User},
         // The engine fails the page's own reload (net::ERR_FAILED on a busy
         // machine); our page for its address follows, as the page's own.
@@ -261,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
             Whose::Page, true},
         Row{"TheUsersLinkOnOurPageAfterTheRendererEnded",
             Opened() + std::vector{RendererEnds()} + Loads(kOurPage, Kind::Other) +
-                std::vector{StopBoxes(), Press()} + Loads(kPage, Kind::LinkClicked) +
+                std::vector{StopBoxes()} + ClickOn(kPage) + Loads(kPage, Kind::LinkClicked) +
                 std::vector{Download(kFile, true)},
             Whose::User, false}),
     [](const testing::TestParamInfo<Row>& info) { return info.param.name; });
