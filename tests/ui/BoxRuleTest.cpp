@@ -25,8 +25,18 @@ namespace {
 
 enum class PageBox { Alert, Print };
 enum class Other { PdfDialog, PrintDialog, CalculatorError, ApplicationError };
-// What navigates the page once the user has stopped its boxes.
-enum class Then { PagesReload, PagesLocation, MenusReload, UsersLink };
+// What navigates the page once the user has stopped its boxes: the page
+// itself after a click on nothing (a reload, a script's `location =`) or after
+// a key (`location =`), the menu's reload, a link the user clicks or takes
+// with Enter.
+enum class Then {
+    PagesReload,
+    PagesLocation,
+    PagesLocationAfterAKey,
+    MenusReload,
+    UsersLink,
+    UsersLinkByEnter
+};
 
 // A page that raises a box of the kind asked for every 100 ms once told to
 // start, and counts its tries in its title ("tries N").
@@ -193,9 +203,13 @@ private slots:
                 << int(kind) << int(Then::MenusReload) << 1;
             QTest::addRow("%s, a click on nothing, then location =", name)
                 << int(kind) << int(Then::PagesLocation) << 0;
+            QTest::addRow("%s, a key, then location =", name)
+                << int(kind) << int(Then::PagesLocationAfterAKey) << 0;
         }
         QTest::newRow("alerts, the user's link")
             << int(PageBox::Alert) << int(Then::UsersLink) << 1;
+        QTest::newRow("alerts, Enter on the focused link")
+            << int(PageBox::Alert) << int(Then::UsersLinkByEnter) << 1;
     }
 
     void onlyTheUsersNavigationGivesACleanSlate() {
@@ -233,24 +247,30 @@ private slots:
                    (alerts ||
                     QTest::qWaitFor([&] { return printRequests.count() > 0; }, kLoadTimeoutMs));
         };
-        // The click on nothing: after the stop; before the print, whose box
+        // The press on nothing: after the stop; before the print, whose box
         // it then is (one box per user action).
-        const bool byThePage = Then(then) == Then::PagesReload || Then(then) == Then::PagesLocation;
-        const auto clickOnNothing = [&] {
-            QTest::mouseClick(pane.focusProxy(), Qt::LeftButton, {}, {40, 200});
+        const bool byThePage = Then(then) == Then::PagesReload ||
+                               Then(then) == Then::PagesLocation ||
+                               Then(then) == Then::PagesLocationAfterAKey;
+        const auto pressOnNothing = [&] {
+            if (Then(then) == Then::PagesLocationAfterAKey)
+                QTest::keyClick(pane.focusProxy(), Qt::Key_A);
+            else
+                QTest::mouseClick(pane.focusProxy(), Qt::LeftButton, {}, {40, 200});
         };
-        if (byThePage && !alerts) clickOnNothing();
+        if (byThePage && !alerts) pressOnNothing();
         QVERIFY(ask("asked"));
         const int before = boxes;
         QCOMPARE(before, alerts ? 2 : 1);  // the second alert offered the stop
 
         printRequests.clear();
-        if (byThePage && alerts) clickOnNothing();
+        if (byThePage && alerts) pressOnNothing();
         switch (Then(then)) {
             case Then::PagesReload:
                 pane.page()->runJavaScript("location.reload();");
                 break;
             case Then::PagesLocation:
+            case Then::PagesLocationAfterAKey:
                 pane.page()->runJavaScript("location = location.href;");
                 break;
             case Then::MenusReload:
@@ -265,6 +285,12 @@ private slots:
                 QVERIFY(ClickUntil(pane, {40, 260}, [&] { return pane.title() == "load 2"; }));
                 break;
             }
+            case Then::UsersLinkByEnter:
+                pane.page()->runJavaScript("document.querySelector('a').focus();");
+                QTRY_COMPARE_WITH_TIMEOUT(Evaluate(pane, "document.activeElement.tagName"),
+                                          QString("A"), kLoadTimeoutMs);
+                QTest::keyClick(pane.focusProxy(), Qt::Key_Return);
+                break;
         }
         QTRY_COMPARE_WITH_TIMEOUT(pane.title(), QString("load 2"), kLoadTimeoutMs);
         QVERIFY(ask("asked again"));
