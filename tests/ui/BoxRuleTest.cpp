@@ -1,8 +1,8 @@
 // One box at a time in the whole program, on the real engine: a page's boxes
 // wait while any other modal box of the program is up (the user's PDF and
 // print dialogs, the calculator's error box, the application's), a click that
-// starts nothing claims nothing for the page's own reload, and a run of
-// sign-ins can be stopped as a run of dialogs can.
+// starts nothing claims nothing for the page's own reload or its script's
+// `location =`, and a run of sign-ins can be stopped as a run of dialogs can.
 #include "Unit4.h"
 #include "platform/browser/Dialogs.h"
 #include "platform/browser/MainPane.h"
@@ -25,6 +25,18 @@ namespace {
 
 enum class PageBox { Alert, Print };
 enum class Other { PdfDialog, PrintDialog, CalculatorError, ApplicationError };
+// What navigates the page once the user has stopped its boxes: the page
+// itself after a click on nothing (a reload, a script's `location =`) or after
+// a key (`location =`), the menu's reload, a link the user clicks or takes
+// with Enter.
+enum class Then {
+    PagesReload,
+    PagesLocation,
+    PagesLocationAfterAKey,
+    MenusReload,
+    UsersLink,
+    UsersLinkByEnter
+};
 
 // A page that raises a box of the kind asked for every 100 ms once told to
 // start, and counts its tries in its title ("tries N").
@@ -174,27 +186,42 @@ private slots:
     }
 
     // The user stopped the page's alerts, or had its print box; then acts in
-    // the pane and the page reloads. A click that starts nothing claims
-    // nothing: the page's own reload keeps the stop and the claim. The
-    // menu's reload is the user's: a clean slate.
+    // the pane and the page navigates. A click that starts nothing claims
+    // nothing: the page's own reload keeps the stop and the claim, and so
+    // does its script's `location =`, which the engine reports as a clicked
+    // link. The menu's reload and a link the user clicks are the user's: a
+    // clean slate.
     void onlyTheUsersNavigationGivesACleanSlate_data() {
         QTest::addColumn<int>("kind");
-        QTest::addColumn<bool>("byTheMenu");
+        QTest::addColumn<int>("then");
         QTest::addColumn<int>("boxesAfter");
-        QTest::newRow("alerts, a click on nothing") << int(PageBox::Alert) << false << 0;
-        QTest::newRow("print, a click on nothing") << int(PageBox::Print) << false << 0;
-        QTest::newRow("alerts, the menu's reload") << int(PageBox::Alert) << true << 1;
-        QTest::newRow("print, the menu's reload") << int(PageBox::Print) << true << 1;
+        for (const auto& [kind, name] :
+             {std::pair{PageBox::Alert, "alerts"}, std::pair{PageBox::Print, "print"}}) {
+            QTest::addRow("%s, a click on nothing", name)
+                << int(kind) << int(Then::PagesReload) << 0;
+            QTest::addRow("%s, the menu's reload", name)
+                << int(kind) << int(Then::MenusReload) << 1;
+            QTest::addRow("%s, a click on nothing, then location =", name)
+                << int(kind) << int(Then::PagesLocation) << 0;
+            QTest::addRow("%s, a key, then location =", name)
+                << int(kind) << int(Then::PagesLocationAfterAKey) << 0;
+        }
+        QTest::newRow("alerts, the user's link")
+            << int(PageBox::Alert) << int(Then::UsersLink) << 1;
+        QTest::newRow("alerts, Enter on the focused link")
+            << int(PageBox::Alert) << int(Then::UsersLinkByEnter) << 1;
     }
 
     void onlyTheUsersNavigationGivesACleanSlate() {
         QFETCH(int, kind);
-        QFETCH(bool, byTheMenu);
+        QFETCH(int, then);
         QFETCH(int, boxesAfter);
         const bool alerts = PageBox(kind) == PageBox::Alert;
         RawHttpServer server;
         server.Route("/page",
-                     RawHttpServer::Ok("<title>loading</title><p>rates</p><script>"
+                     RawHttpServer::Ok("<title>loading</title><p>rates</p>"
+                                       "<a href=\"/page\" style=\"position:absolute;top:240px;"
+                                       "left:0;width:200px;height:40px\">again</a><script>"
                                        "var l=(+sessionStorage.loads||0)+1;sessionStorage.loads=l;"
                                        "document.title='load '+l;</script>"));
         int boxes = 0;
@@ -220,23 +247,50 @@ private slots:
                    (alerts ||
                     QTest::qWaitFor([&] { return printRequests.count() > 0; }, kLoadTimeoutMs));
         };
-        // The click on nothing: after the stop; before the print, whose box
+        // The press on nothing: after the stop; before the print, whose box
         // it then is (one box per user action).
-        const auto clickOnNothing = [&] {
-            QTest::mouseClick(pane.focusProxy(), Qt::LeftButton, {}, {40, 200});
+        const bool byThePage = Then(then) == Then::PagesReload ||
+                               Then(then) == Then::PagesLocation ||
+                               Then(then) == Then::PagesLocationAfterAKey;
+        const auto pressOnNothing = [&] {
+            if (Then(then) == Then::PagesLocationAfterAKey)
+                QTest::keyClick(pane.focusProxy(), Qt::Key_A);
+            else
+                QTest::mouseClick(pane.focusProxy(), Qt::LeftButton, {}, {40, 200});
         };
-        if (!byTheMenu && !alerts) clickOnNothing();
+        if (byThePage && !alerts) pressOnNothing();
         QVERIFY(ask("asked"));
         const int before = boxes;
         QCOMPARE(before, alerts ? 2 : 1);  // the second alert offered the stop
 
         printRequests.clear();
-        if (byTheMenu) {
-            QVERIFY(
-                ChooseFromMenu(pane, {40, 200}, pane.pageAction(QWebEnginePage::Reload)->text()));
-        } else {
-            if (alerts) clickOnNothing();
-            pane.page()->runJavaScript("location.reload();");
+        if (byThePage && alerts) pressOnNothing();
+        switch (Then(then)) {
+            case Then::PagesReload:
+                pane.page()->runJavaScript("location.reload();");
+                break;
+            case Then::PagesLocation:
+            case Then::PagesLocationAfterAKey:
+                pane.page()->runJavaScript("location = location.href;");
+                break;
+            case Then::MenusReload:
+                QVERIFY(ChooseFromMenu(pane, {40, 200},
+                                       pane.pageAction(QWebEnginePage::Reload)->text()));
+                break;
+            case Then::UsersLink: {
+                // The mouse comes over the link, as the user's does, and clicks.
+                QSignalSpy hovered(pane.page(), &QWebEnginePage::linkHovered);
+                QTest::mouseMove(pane.focusProxy(), {40, 260});
+                QVERIFY(hovered.wait(kLoadTimeoutMs));
+                QVERIFY(ClickUntil(pane, {40, 260}, [&] { return pane.title() == "load 2"; }));
+                break;
+            }
+            case Then::UsersLinkByEnter:
+                pane.page()->runJavaScript("document.querySelector('a').focus();");
+                QTRY_COMPARE_WITH_TIMEOUT(Evaluate(pane, "document.activeElement.tagName"),
+                                          QString("A"), kLoadTimeoutMs);
+                QTest::keyClick(pane.focusProxy(), Qt::Key_Return);
+                break;
         }
         QTRY_COMPARE_WITH_TIMEOUT(pane.title(), QString("load 2"), kLoadTimeoutMs);
         QVERIFY(ask("asked again"));

@@ -15,7 +15,7 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 
-#include <utility>
+#include <iterator>
 
 namespace platform {
 namespace {
@@ -27,57 +27,53 @@ QString NamedAddress(const QUrl& url) {
     return address.size() <= kLongest ? address : address.left(kLongest) + QStringLiteral("…");
 }
 
+NavigationOrigin::Kind KindOf(QWebEnginePage::NavigationType type) {
+    using Kind = NavigationOrigin::Kind;
+    // The engine's types, in the order it numbers them.
+    constexpr Kind kKinds[] = {Kind::LinkClicked, Kind::Typed,  Kind::FormSubmitted,
+                               Kind::BackForward, Kind::Reload, Kind::Other,
+                               Kind::Redirect};
+    static_assert(std::size(kKinds) == QWebEnginePage::NavigationTypeRedirect + 1);
+    return type >= 0 && type < int(std::size(kKinds)) ? kKinds[type] : Kind::Other;
+}
+
+NavigationOrigin::End EndOf(const QWebEngineLoadingInfo& info) {
+    using End = NavigationOrigin::End;
+    if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) return End::Succeeded;
+    if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus) return End::Stopped;
+    return info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain ? End::ServersErrorPage
+                                                                             : End::Failed;
+}
+
 }  // namespace
 
-MainPage::MainPage(WebEnginePane* pane) : WebPage(pane), boxes_(new PageBoxes(this, pane)) {}
-
-void MainPage::UserActed() {
-    boxes_->UserActed();
-    movedOnByItself_ = false;
+MainPage::MainPage(WebEnginePane* pane)
+    : WebPage(pane), boxes_(new PageBoxes(this, pane, origin_)) {
+    connect(this, &QWebEnginePage::urlChanged, this,
+            [this](const QUrl& url) { origin_.Committed(url); });
+    connect(this, &QWebEnginePage::linkHovered, this,
+            [this](const QString& url) { origin_.LinkHovered(QUrl(url)); });
+    connect(this, &QWebEnginePage::renderProcessTerminated, this,
+            [this] { origin_.RenderProcessEnded(); });
 }
 
 void MainPage::triggerAction(WebAction action, bool checked) {
     if (action == Back || action == Forward || action == Reload || action == ReloadAndBypassCache)
-        boxes_->UserNavigates();
+        origin_.UserNavigates();
     WebPage::triggerAction(action, checked);
 }
 
 void MainPage::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
-    const bool started = info.status() == QWebEngineLoadingInfo::LoadStartedStatus;
-    webLoadInFlight_ = started && IsWebAddress(info.url());
-    if (!started) {
-        goingTo_.reset();
-        // A top-frame load stopped without a document may have become a
-        // download, which then comes from the document still shown.
-        stoppedAt_.reset();
-        if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus) stoppedAt_ = info.url();
-        // A load that brought a document (the server's, its error page
-        // included) has replaced the page's; one stopped, refused, or become a
-        // download has not, and one that failed is followed by our own page.
-        const bool replaced = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ||
-                              (info.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
-                               info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain);
-        movedOnByItself_ = movedOnByItself_ || (ownLoad_ && replaced);
-        return;
-    }
-    ownLoad_ = !boxes_->LoadStarted();
-    if (!ownLoad_) movedOnByItself_ = false;
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+        origin_.LoadStarted(IsWebAddress(info.url()));
+    else
+        origin_.LoadEnded(info.url(), EndOf(info));
 }
 
 // The engine's own answer to which page asked for a download (its page())
 // can name a frame that has gone; the page's own view of its document counts.
 void MainPage::OnDownloadRequested(QWebEngineDownloadRequest* request) {
-    TakeDownload(request, *boxes_, FromShownDocument(request->url()));
-}
-
-bool MainPage::FromShownDocument(const QUrl& download) const {
-    // A top-frame navigation to the download's address, under way or stopped,
-    // is the one that became the download: it left the document in place.
-    // The document the user went to may ask before its load has ended (its
-    // frames' downloads end it): once the pane shows its address, it is the
-    // document shown.
-    return !movedOnByItself_ && (!goingTo_ || goingTo_ == download || stoppedAt_ == download ||
-                                 (!ownLoad_ && goingTo_ == url()));
+    TakeDownload(request, *boxes_, origin_.FromShownDocument(request->url()));
 }
 
 // An authority the engine does not know may be one the system trusts (a
@@ -101,18 +97,10 @@ void MainPage::OnCertificateError(QWebEngineCertificateError error) {
 // way.
 bool MainPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
     if (IsWebAddress(url) || StaysInPane(url)) {
-        if (isMainFrame) {
-            boxes_->TopFrameNavigates(type);
-            // A document that has arrived and navigates on before its load
-            // has ended (a script's reload or redirect while a picture still
-            // comes) gets no load of its own from the engine: the navigation
-            // is the page's own, unless the user started it.
-            if (goingTo_ && *goingTo_ == this->url() && !boxes_->UserNavigating()) ownLoad_ = true;
-            goingTo_ = url;  // and on, through each redirect
-        }
+        origin_.NavigationAsked(url, KindOf(type), isMainFrame);
         return true;
     }
-    if (isMainFrame && !webLoadInFlight_ &&
+    if (isMainFrame && !origin_.WebLoadUnderWay() &&
         (type == NavigationTypeLinkClicked || type == NavigationTypeFormSubmitted))
         OfferToDesktop(url);
     return false;

@@ -6,20 +6,15 @@
 // follow the page's box rule (PageBoxes). A certificate is let through only
 // when the engine refuses it for its unknown authority alone and the system's
 // store vouches for it; every other refusal stands. A download is asked about
-// only while the document that may have asked for it is the one shown: not
-// while the top frame is on its way to another address (the document is
-// going), and not after the page went to another document on its own (a
-// download of the one before may still come), until the user acts or
-// navigates.
+// only while the document that may have asked for it is the one shown. Whose
+// a navigation is, and which document a download comes from, its
+// NavigationOrigin tells from the engine's events, which the page hands on.
 #pragma once
 
 #include "platform/browser/Dialogs.h"
+#include "platform/browser/NavigationOrigin.h"
 #include "platform/browser/PageBoxes.h"
 #include "platform/browser/WebPage.h"
-
-#include <QUrl>
-
-#include <optional>
 
 class QAuthenticator;
 class QWebEngineCertificateError;
@@ -36,10 +31,10 @@ public:
 
     // The user clicked or typed in the pane (the box rule's, and a download
     // may again be of the document shown).
-    void UserActed();
+    void UserActed(NavigationOrigin::Press press) { origin_.Pressed(press); }
     // The next load is the program's own (the start page, the date button),
     // which counts as the user's.
-    void ProgramNavigates() { boxes_->UserNavigates(); }
+    void ProgramNavigates() { origin_.ProgramNavigates(); }
 
     // The menu's back, forward and reload are the user's navigations.
     void triggerAction(WebAction action, bool checked = false) override;
@@ -59,8 +54,6 @@ private:
                                        const QString& proxyHost) override;
     void OnNewWindowRequested(QWebEngineNewWindowRequest& request) override;
     void OnDownloadRequested(QWebEngineDownloadRequest* request) override;
-    // Whether a download of the address can be of the document shown.
-    bool FromShownDocument(const QUrl& download) const;
     void SignIn(const QString& host, QAuthenticator* authenticator, bool proxy);
     // A clicked address for another program of the desktop (mail, an instant
     // messenger): the user is asked first, once the engine's report has
@@ -70,12 +63,8 @@ private:
     PageDialogAnswer Ask(PageDialogRequest::Kind kind, const QUrl& origin, const QString& text,
                          const QString& value = {});
 
+    NavigationOrigin origin_;
     PageBoxes* boxes_;
-    bool webLoadInFlight_ = false;   // the top frame is loading a web address
-    bool ownLoad_ = false;           // the load under way is the page's own
-    std::optional<QUrl> goingTo_;    // where the top frame is on its way to
-    std::optional<QUrl> stoppedAt_;  // where its last load stopped, with no document
-    bool movedOnByItself_ = false;   // since the user last acted or navigated
 };
 
 }  // namespace platform

@@ -7,7 +7,9 @@
 #include "platform/shell/ErrorBox.h"
 
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
@@ -24,6 +26,23 @@ QString OwnPage(const QString& title, const QString& body) {
                "<body style=\"font-family:sans-serif;margin:32px;color:#333\">"
                "<h3>%1</h3>%2</body></html>")
         .arg(title, body);
+}
+
+// What a press in the engine's widget may start.
+NavigationOrigin::Press PressOf(const QEvent& event) {
+    using Press = NavigationOrigin::Press;
+    if (event.type() == QEvent::MouseButtonPress)
+        return static_cast<const QMouseEvent&>(event).button() == Qt::LeftButton ? Press::Click
+                                                                                 : Press::Other;
+    switch (static_cast<const QKeyEvent&>(event).key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return Press::Enter;
+        case Qt::Key_Space:
+            return Press::Space;
+        default:
+            return Press::Other;
+    }
 }
 
 }  // namespace
@@ -83,7 +102,7 @@ void MainPane::childEvent(QChildEvent* event) {
 
 bool MainPane::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)
-        page_->UserActed();
+        page_->UserActed(PressOf(*event));
     if (event->type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         if (wheel->modifiers() & Qt::ControlModifier) {

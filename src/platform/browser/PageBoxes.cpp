@@ -1,9 +1,8 @@
 #include "platform/browser/PageBoxes.h"
 
+#include "platform/browser/NavigationOrigin.h"
 #include "platform/browser/WebEnginePane.h"
 #include "platform/shell/Presenter.h"
-
-#include <utility>
 
 namespace platform {
 namespace {
@@ -13,45 +12,30 @@ constexpr qint64 kBoxesInARowMs = 3000;
 
 }  // namespace
 
-PageBoxes::PageBoxes(QWebEnginePage* page, const WebEnginePane* pane)
-    : QObject(page), pane_(pane) {}
+PageBoxes::PageBoxes(QObject* page, const WebEnginePane* pane, const NavigationOrigin& origin)
+    : QObject(page), pane_(pane), origin_(origin) {}
 
 QWidget* PageBoxes::Owner() const { return pane_->window(); }
 
 bool PageBoxes::MayShow() const { return OpenModalBoxes() == 0 && !pane_->Covered(); }
 
 bool PageBoxes::InARow() const {
-    return lastClosed_.isValid() && lastClosed_.elapsed() < kBoxesInARowMs;
+    return lastClosed_.isValid() && closedIn_ == origin_.Slate() &&
+           lastClosed_.elapsed() < kBoxesInARowMs;
 }
 
 void PageBoxes::Closed(bool stop) {
     lastClosed_.start();
-    stopped_ = stop;
+    closedIn_ = origin_.Slate();
+    stoppedIn_.reset();
+    if (stop) stoppedIn_ = origin_.Slate();
 }
+
+bool PageBoxes::Stopped() const { return stoppedIn_ == origin_.Slate(); }
 
 bool PageBoxes::ClaimUnprompted() {
-    if (!MayShow() || unpromptedShown_) return false;
-    unpromptedShown_ = true;
-    return true;
-}
-
-void PageBoxes::UserActed() {
-    unpromptedShown_ = false;
-    userActed_ = true;
-}
-
-void PageBoxes::TopFrameNavigates(QWebEnginePage::NavigationType type) {
-    if (userActed_ && (type == QWebEnginePage::NavigationTypeLinkClicked ||
-                       type == QWebEnginePage::NavigationTypeFormSubmitted))
-        userNavigates_ = true;
-}
-
-bool PageBoxes::LoadStarted() {
-    userActed_ = false;
-    if (!std::exchange(userNavigates_, false)) return false;
-    unpromptedShown_ = false;
-    stopped_ = false;
-    lastClosed_.invalidate();
+    if (!MayShow() || unpromptedIn_ == origin_.Action()) return false;
+    unpromptedIn_ = origin_.Action();
     return true;
 }
 

@@ -15,28 +15,29 @@
 // after its last offers to stop the page's boxes; once stopped, its dialogs
 // and sign-ins are answered as closed.
 //
-// Only a navigation the user starts gives a page a clean slate (the stop
-// lifted, the boxes' timing forgotten): the program's own, the menu's reload,
-// back and forward, and a link or form the user's click or key activates. A
-// press that starts nothing claims nothing: the page's own reload or redirect
-// after it keeps the slate the page had. A page that raises boxes carries its
+// Only a navigation of the user's or the program's gives a page a clean
+// slate (the stop lifted, the boxes' timing forgotten): whose a navigation is
+// the page's NavigationOrigin tells. A page that raises boxes carries its
 // rule.
 #pragma once
 
 #include <QElapsedTimer>
 #include <QObject>
-#include <QWebEnginePage>
+
+#include <optional>
 
 class QWidget;
 
 namespace platform {
 
+class NavigationOrigin;
 class WebEnginePane;
 
 class PageBoxes final : public QObject {
 public:
-    // The rule of the page, shown in the pane; the page owns it.
-    PageBoxes(QWebEnginePage* page, const WebEnginePane* pane);
+    // The rule of the page, shown in the pane, whose navigations `origin`
+    // tells apart; the page owns both.
+    PageBoxes(QObject* page, const WebEnginePane* pane, const NavigationOrigin& origin);
     // The window the page's boxes belong to.
     QWidget* Owner() const;
     // Whether a box may show now: the pane can be seen and no modal box of
@@ -44,7 +45,7 @@ public:
     bool MayShow() const;
     // Whether a box the page raises by itself (a dialog, a sign-in) may show:
     // also, the user has not stopped the page's boxes.
-    bool MayAsk() const { return !stopped_ && MayShow(); }
+    bool MayAsk() const { return !Stopped() && MayShow(); }
     // Whether the box about to show comes moments after the page's last one,
     // and so offers the stop.
     bool InARow() const;
@@ -55,29 +56,16 @@ public:
     // one of this user action.
     bool ClaimUnprompted();
 
-    // The user clicked or typed in the pane: a page's own save or print box
-    // may come once more, and a navigation that act starts is the user's.
-    void UserActed();
-    // The next load is the program's or the user's own (the start page, the
-    // date button, the menu's reload, back and forward).
-    void UserNavigates() { userNavigates_ = true; }
-    // Whether a navigation the user started is under way (the next load is
-    // the user's).
-    bool UserNavigating() const { return userNavigates_; }
-    // The top frame is to go somewhere: a link or form the user's act
-    // activated makes it the user's navigation.
-    void TopFrameNavigates(QWebEnginePage::NavigationType type);
-    // A top-frame load has started; whether it is the user's, which gives
-    // the page a clean slate.
-    bool LoadStarted();
-
 private:
+    // Whether the user stopped the page's boxes in the slate it has.
+    bool Stopped() const;
+
     const WebEnginePane* pane_;
-    bool unpromptedShown_ = false;  // since the user last acted in the pane
-    bool userActed_ = false;        // since the last load started
-    bool userNavigates_ = false;    // the next load to start is the user's
-    bool stopped_ = false;          // the user stopped the page's boxes
-    QElapsedTimer lastClosed_;      // since the page's last dialog or sign-in closed
+    const NavigationOrigin& origin_;
+    std::optional<unsigned> unpromptedIn_;  // the user action of the page's last own box
+    std::optional<unsigned> stoppedIn_;     // the slate in which the user stopped its boxes
+    QElapsedTimer lastClosed_;              // since the page's last dialog or sign-in closed
+    unsigned closedIn_ = 0;                 // in the slate it had then
 };
 
 }  // namespace platform
