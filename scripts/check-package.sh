@@ -10,7 +10,7 @@
 #   scripts/check-package.sh BUILD_DIR
 source "$(dirname "$0")/common.sh"
 
-ensure_packages dpkg-dev lintian desktop-file-utils appstream appstream-util debhelper
+ensure_packages build-essential dpkg-dev lintian desktop-file-utils appstream appstream-util debhelper
 build="$(cd "${1:?usage: check-package.sh BUILD_DIR}" && pwd)"
 out="$build/package"
 rm -rf "$out"
