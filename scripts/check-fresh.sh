@@ -154,8 +154,10 @@ else
     say "3. run.sh again, loopback-only network: the program $outcome; FAILED"
     status=1
 fi
-# What the program printed: what follows the build's last line.
-printed="$(sed -n '/^ninja: no work to do/,$p' "$logs/3-run-again.log" | grep -v '^ninja: ' || true)"
+# What the program printed: what follows the build's last line, but for the
+# shell's word for the end it was given.
+printed="$(sed -n '/^ninja: no work to do/,$p' "$logs/3-run-again.log" |
+    grep -v '^ninja: \|^Terminated$' || true)"
 if [ -z "$printed" ]; then
     say "   the program printed nothing"
 else
@@ -194,9 +196,17 @@ awk -v out="$logs/summary.txt" '
     /^== (package|format)/ { report() }
     END { report() }
 ' "$logs/4-test.log" >&2
-for marker in 'run clang-format -i' 'dpkg-buildpackage failed' 'the two packages differ' ': not found$' '^[EW]: '; do
-    grep -- "$marker" "$logs/4-test.log" | sed 's/^/   /' | tee -a "$logs/summary.txt" >&2 || true
-done
+if grep -q 'run clang-format -i' "$logs/4-test.log"; then
+    say "   format: FAILED ($(grep -c 'code should be clang-formatted' "$logs/4-test.log") places)"
+else
+    say "   format: kept"
+fi
+# What the package check said of the software centre's words, the two
+# builds and lintian's findings, and any of the commands' own failures.
+said="$(grep -- ': found$\|: not found$\|^the same: \|^the two packages differ\|dpkg-buildpackage failed\|^[EW]: \|^quorvane: \|^skipped: ' \
+    "$logs/4-test.log" || true)"
+say "   the package check and the commands said:"
+sed 's/^/     | /' <<<"${said:-(nothing)}" | tee -a "$logs/summary.txt" >&2
 
 if [ "$status" -eq 0 ]; then
     say "passed, in $((SECONDS - started)) s"
