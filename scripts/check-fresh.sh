@@ -180,6 +180,7 @@ awk -v out="$logs/summary.txt" '
                        total - failed - skipped, failed, skipped, seconds)
         print line; print line >> out
         for (t in fails) { print "     failed: " t; print "     failed: " t >> out }
+        for (t in skip) { print "     skipped: " t; print "     skipped: " t >> out }
         suite = ""; delete skip; delete fails
     }
     /^== [a-z]+: testing/ { report(); suite = $2; sub(":", "", suite); total = "?"; failed = "?"; seconds = "?"; mode = "" }
