@@ -129,8 +129,8 @@ int main(int argc, char** argv) {
     const bool hidden = argc > 1 && std::string(argv[1]) == "hidden";
     if (hidden) {
         w.Panel2->hide();
-        QMetaObject::invokeMethod(
-            &w, [&] { w.Button1Click(); }, Qt::QueuedConnection);
+        const auto convert = [&] { w.Button1Click(); };
+        QMetaObject::invokeMethod(&w, convert, Qt::QueuedConnection);
     } else {
         QTest::mouseClick(w.Button1, Qt::LeftButton);
     }

@@ -13,7 +13,7 @@
 #   scripts/check-package.sh BUILD_DIR
 source "$(dirname "$0")/common.sh"
 
-ensure_packages dpkg-dev lintian desktop-file-utils appstream appstream-util debhelper \
+ensure_packages build-essential dpkg-dev lintian desktop-file-utils appstream appstream-util debhelper \
     libgmock-dev libgtest-dev
 # What the autopkgtest needs (debian/tests/control).
 ensure_packages xvfb xauth openbox wmctrl dbus-daemon at-spi2-core python3 python3-gi \

@@ -6,7 +6,7 @@
 source "$(dirname "$0")/common.sh"
 
 seconds="${1:-600}"
-ensure_packages "${BUILD_PACKAGES[@]}" clang libclang-rt-14-dev
+ensure_packages "${BUILD_PACKAGES[@]}" clang "$(clang_runtime_package)"
 configure_and_build fuzz -DQUORVANE_FUZZ_SECONDS="$seconds"
 status=0
 (cd "$ROOT" && ctest --preset fuzz -j 1 -V) >"$ROOT/build-fuzz/fuzz.log" 2>&1 || status=1

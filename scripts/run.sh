@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds Quorvane and starts it. Installs what it needs on Debian 12.
+# Builds Quorvane and starts it. Installs what it needs on Debian 12 or 13.
 source "$(dirname "$0")/common.sh"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

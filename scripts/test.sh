@@ -6,7 +6,7 @@
 # commit make the same package), once built with AddressSanitizer
 # and UndefinedBehaviorSanitizer, and each fuzz target for a short while
 # (QUORVANE_FUZZ_SECONDS, 20 by default; scripts/fuzz.sh runs them for
-# longer). Installs what it needs on Debian 12. Exits non-zero when any test
+# longer). Installs what it needs on Debian 12 or 13. Exits non-zero when any test
 # fails.
 source "$(dirname "$0")/common.sh"
 

@@ -76,7 +76,8 @@ void TForm1::CreateControls() {
     }
 
     struct Key {
-        QPushButton* TForm1::*field;
+        using Field = QPushButton* TForm1::*;
+        Field field;
         const char* caption;
         int left, top, fontHeight;
         QColor colour;

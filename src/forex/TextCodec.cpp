@@ -99,7 +99,7 @@ char32_t Utf8Character(std::string_view bytes, std::size_t length) {
 }
 
 bool IsInvisible(char32_t c) {
-    // Unicode's general categories Cc, Cf, Cs, Zl and Zp, as of Unicode 14.
+    // Unicode's general categories Cc, Cf, Cs, Zl and Zp, as of Unicode 15.1.
     struct Range {
         char32_t first, last;
     };
@@ -108,7 +108,7 @@ bool IsInvisible(char32_t c) {
         {0x061C, 0x061C},   {0x06DD, 0x06DD},   {0x070F, 0x070F},   {0x0890, 0x0891},
         {0x08E2, 0x08E2},   {0x180E, 0x180E},   {0x200B, 0x200F},   {0x2028, 0x202E},
         {0x2060, 0x2064},   {0x2066, 0x206F},   {0xD800, 0xDFFF},   {0xFEFF, 0xFEFF},
-        {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD}, {0x13430, 0x13438},
+        {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD}, {0x13430, 0x1343F},
         {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F},
     };
     for (const Range& r : kInvisible)

@@ -81,7 +81,9 @@ TEST(RewriteResultPage, AFragmentMissingARemovedSpanKeepsItsContent) {
 TEST(RewriteResultPage, ShowsACharacterOutsideCodePage936AsAQuestionMark) {
     // U+20A9 WON SIGN and U+1F4B0 MONEY BAG are not in code page 936; "é"
     // and the Chinese text are.
-    const std::string page = With(ReadTestData("converter-page.html"), "<b>445.137 RUB</b>", "₩💰é");
+    const char* const unusual = "₩💰é";
+    const std::string page =
+        With(ReadTestData("converter-page.html"), "<b>445.137 RUB</b>", unusual);
     EXPECT_EQ(Rewrite(page),
               With(ReadTestData("converter-fragment.html"), "<b>445.137 RUB</b>", "??é"));
 }

@@ -145,9 +145,16 @@ QMenu* RightClick(platform::WebEnginePane& pane, QPoint at) {
 bool ChooseFromMenu(platform::WebEnginePane& pane, QPoint at, const QString& entry) {
     QMenu* menu = RightClick(pane, at);
     if (!menu) return false;
-    for (QAction* a : menu->actions())
+    const QList<QAction*> actions = menu->actions();
+    for (QAction* a : actions)
         if (a->text() == entry && a->isVisible()) {
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+            // Down to the entry and Enter, as the keyboard picks it: a popup
+            // takes a click made up on it alike on no two Qt versions (Qt
+            // 6.8 closes the menu), a key it is given on all of them.
+            for (qsizetype step = 0; menu->activeAction() != a && step <= actions.size(); ++step)
+                QTest::keyClick(menu, Qt::Key_Down);
+            if (menu->activeAction() != a) break;
+            QTest::keyClick(menu, Qt::Key_Return);
             return true;
         }
     menu->close();

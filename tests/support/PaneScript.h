@@ -54,8 +54,8 @@ bool ClickUntil(platform::WebEnginePane& pane, QPoint at, const std::function<bo
 // The menu a right-click at the point pops up, clicking again until one pops
 // up; null when none came.
 QMenu* RightClick(platform::WebEnginePane& pane, QPoint at);
-// Right-clicks and clicks the menu's entry of that text, as the user does;
-// false when there was no such entry.
+// Right-clicks and picks the menu's entry of that text with the keyboard, as
+// the user can; false when there was no such entry, or it could not be picked.
 bool ChooseFromMenu(platform::WebEnginePane& pane, QPoint at, const QString& entry);
 
 // A clicked link takes the focus, whatever the click then does.

@@ -1,8 +1,9 @@
 // The program on a machine whose web engine cannot run, in a mount namespace
 // of the test's own (tests/support/in-own-mounts.sh): with /dev/shm
 // read-only the engine cannot start, and the program runs on without it;
-// with /dev/shm full the engine starts and can show no document, and the
-// user is told.
+// with /dev/shm full at start the engine is not started either; once it
+// runs, a /dev/shm that fills leaves it showing no document, and the user is
+// told.
 #include "Startup.h"
 #include "Unit1.h"
 #include "platform/browser/MainPane.h"
@@ -23,6 +24,7 @@
 #include <QWebEnginePage>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -92,10 +94,23 @@ private slots:
         QCOMPARE(converter.Requests().size(), std::size_t(1));
     }
 
-    void aFullSharedMemoryIsToldOnceUntilADocumentShows() {
+    // Full at start: the panes are the ones without the engine.
+    void aFullSharedMemoryKeepsTheEngineOff() {
         if (!Have("full"))
             QSKIP("needs a /dev/shm of its own: run as root through in-own-mounts.sh");
-        QVERIFY(platform::WebEngineCanStart());  // the engine starts, and starves
+        QVERIFY(!platform::WebEngineCanStart());
+        const std::unique_ptr<platform::MainBrowserPane> pane(platform::RealPanes().main(nullptr));
+        QVERIFY(dynamic_cast<platform::NoEnginePane*>(pane.get()));
+    }
+
+    // Started with room, the engine starves as /dev/shm fills.
+    void aSharedMemoryThatFillsIsToldOnceUntilADocumentShows() {
+        if (!Have("full"))
+            QSKIP("needs a /dev/shm of its own: run as root through in-own-mounts.sh");
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        QSKIP("Qt 6.8's engine ends the program when its shared memory runs out under it");
+#endif
+        QVERIFY(QFile::remove(kFill));
         RawHttpServer server;
         ErrorBoxes boxes;
         platform::MainPane pane(nullptr);
@@ -114,6 +129,7 @@ private slots:
                 error = info.errorCode();
             }
         });
+        QVERIFY(Fill(kFill));
         const auto load = [&] {
             shown.reset();
             server.Queue(RawHttpServer::Ok("<p>rates</p>"));
@@ -122,8 +138,8 @@ private slots:
             // The pane queues its box as the load ends: a call queued after
             // it comes after the box.
             bool after = false;
-            QMetaObject::invokeMethod(
-                this, [&] { after = true; }, Qt::QueuedConnection);
+            const auto mark = [&] { after = true; };
+            QMetaObject::invokeMethod(this, mark, Qt::QueuedConnection);
             QTRY_VERIFY_WITH_TIMEOUT(after, kLoadTimeoutMs);
         };
         const QString told =

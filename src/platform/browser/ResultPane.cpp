@@ -92,7 +92,9 @@ void ResultPane::LoadBlankDocument() {
 void ResultPane::WriteBody(const QString& markup, std::function<void(bool written)> done) {
     // The markup is parsed as a body's content in a document of its own, which
     // loads and refreshes nothing; a refresh or a base element would reload or
-    // re-base the pane's document once inside it, so they stay behind.
+    // re-base the pane's document once inside it, and a link that fetches,
+    // renders, connects or looks up a name ahead of time would reach out
+    // (the content security policy does not cover those), so they stay behind.
     // The content security policy goes into the head first, before anything
     // of the markup is in the document.
     static const QString policyStart = QStringLiteral(
@@ -105,7 +107,8 @@ void ResultPane::WriteBody(const QString& markup, std::function<void(bool writte
     static const QString start =
         QStringLiteral("var d=document.implementation.createHTMLDocument('');d.body.innerHTML=");
     static const QString end = QStringLiteral(
-        ";d.body.querySelectorAll('base,meta[http-equiv=\"refresh\" i]')"
+        ";d.body.querySelectorAll('base,meta[http-equiv=\"refresh\" i],link[rel~=\"prefetch\" i],"
+        "link[rel~=\"prerender\" i],link[rel~=\"preconnect\" i],link[rel~=\"dns-prefetch\" i]')"
         ".forEach(function(e){e.remove();});"
         "var r=d.createRange();r.selectNodeContents(d.body);var f=r.extractContents();"
         "if(!document.body)document.documentElement.appendChild(document.createElement('body'));"

@@ -103,7 +103,7 @@ bool ChainTrusted(const QList<QSslCertificate>& chain, const QString& host,
 
 const Authorities& SystemAuthorities() {
     Bundle& bundle = InUse();
-    struct stat now {};
+    struct stat now = {};
     if (::stat(QFile::encodeName(bundle.path).constData(), &now) != 0) now = {};
     if (!bundle.read || !SameFile(*bundle.read, now)) {
         bundle.authorities = Authorities::ReadBundle(bundle.path);

@@ -44,8 +44,12 @@ WebPage::WebPage(QObject* parent) : QWebEnginePage(new QWebEngineProfile, parent
             });
     connect(this, &QWebEnginePage::newWindowRequested, this,
             [this](QWebEngineNewWindowRequest& request) { OnNewWindowRequested(request); });
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    connect(this, &QWebEnginePage::permissionRequested, this, &WebPage::OnPermissionRequested);
+#else
     connect(this, &QWebEnginePage::featurePermissionRequested, this,
             &WebPage::OnFeaturePermissionRequested);
+#endif
     connect(this, &QWebEnginePage::fullScreenRequested, this, &WebPage::OnFullScreenRequested);
     connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
             &WebPage::OnFileSystemAccessRequested);
@@ -82,9 +86,13 @@ void WebPage::OnProxyAuthenticationRequired(const QUrl&, QAuthenticator* authent
     *authenticator = QAuthenticator();
 }
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+void WebPage::OnPermissionRequested(QWebEnginePermission permission) { permission.deny(); }
+#else
 void WebPage::OnFeaturePermissionRequested(const QUrl& origin, Feature feature) {
     setFeaturePermission(origin, feature, PermissionDeniedByUser);
 }
+#endif
 
 void WebPage::OnFullScreenRequested(QWebEngineFullScreenRequest request) { request.reject(); }
 

@@ -17,6 +17,9 @@
 #pragma once
 
 #include <QWebEnginePage>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#include <QWebEnginePermission>
+#endif
 
 class QAuthenticator;
 class QWebEngineCertificateError;
@@ -54,7 +57,13 @@ protected:
                                   int line, const QString& source) override;
 
 private:
+    // Every permission a page asks for (camera, location, notifications…) is
+    // refused; Qt 6.8 asks through a permission object of its own.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    static void OnPermissionRequested(QWebEnginePermission permission);
+#else
     void OnFeaturePermissionRequested(const QUrl& origin, Feature feature);
+#endif
     static void OnFullScreenRequested(QWebEngineFullScreenRequest request);
     static void OnFileSystemAccessRequested(QWebEngineFileSystemAccessRequest request);
     static void OnRegisterProtocolHandlerRequested(

@@ -59,6 +59,8 @@ struct Transfer {
     std::string otherCoding;  // a transfer coding other than chunked
     bool bodyTooLarge = false;
     bool refusedStatus = false;  // a non-2xx or redirecting reply, stopped after its headers
+    // libcurl's own words for a failure.
+    char error[CURL_ERROR_SIZE] = {};
 };
 
 // "HTTP/1.1 200 OK": the three digits after the first blank, or -1.
@@ -175,10 +177,28 @@ void ThrowIfFailed(CURL* handle, CURLcode rc, const Transfer& transfer, const Ht
         }
         case CURLE_ABORTED_BY_CALLBACK:
             throw HttpError(kGivenUp);
+        // curl refuses a header line of 100 KiB and more before we see it;
+        // libcurl 8.6 and later call that a too large value.
         case CURLE_OUT_OF_MEMORY:
-            // curl refuses a header line of 100 KiB and more before we see it.
+#if LIBCURL_VERSION_NUM >= 0x080600
+        case CURLE_TOO_LARGE:
+#endif
             if (!transfer.headersDone) throw HttpError(kLineTooLong);
             throw HttpError(curl_easy_strerror(rc));
+        case CURLE_BAD_CONTENT_ENCODING: {
+            // libcurl 8 refuses a transfer coding other than chunked itself,
+            // before the header callback sees its line, and names it in its
+            // message: "Unsolicited Transfer-Encoding (gzip) found".
+            const std::string_view said(transfer.error);
+            const std::size_t open = said.find("Transfer-Encoding (");
+            const std::size_t close = said.find(')', open);
+            if (open != std::string_view::npos && close != std::string_view::npos) {
+                const std::size_t from = open + std::strlen("Transfer-Encoding (");
+                throw HttpError("换算服务的回复使用了不支持的传输编码（" +
+                                ShownStatusLine(said.substr(from, close - from)) + "）");
+            }
+            throw HttpError(curl_easy_strerror(rc));
+        }
         case CURLE_COULDNT_RESOLVE_HOST:
             ThrowSocketError(kHostNotFound);
         case CURLE_COULDNT_CONNECT:
@@ -432,6 +452,7 @@ std::string CurlHttpClient::Get(const std::string& address, const forex::StopFla
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, transfer.error);
     curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &OnProgress);
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, stop);
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);

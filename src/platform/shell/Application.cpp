@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -33,12 +34,22 @@ constexpr char kQuietWhileEngineStarts[] = "qt.webenginecontext.info=false";
 //   Lines in the default category, which no rule can single out: no OpenGL
 //   context on X11 (while the application object is made), the sandbox off
 //   (as the engine starts), and the engine drawing without OpenGL (when it
-//   first draws). These lines go; everything else goes on to the handler
-//   there was.
+//   first draws); and, from Qt 6.8 on, the engine's look for the GPU's
+//   vendor as it starts, through Qt's OpenGL and then Vulkan, neither of
+//   which the software panes have. These lines go; everything else goes on
+//   to the handler there was.
 constexpr const char* kHarmlessLines[] = {
     "QXcbIntegration: Cannot create platform OpenGL context, neither GLX nor EGL are enabled",
     "Sandboxing disabled by user.",
     "No suitable graphics backend found",
+    "QRhiGles2: Failed to create temporary context",
+    "QRhiGles2: Failed to create context",
+    "QXcbIntegration: Cannot create platform offscreen surface, neither GLX nor EGL are enabled",
+    "This plugin does not support createPlatformVulkanInstance",
+    "QVulkanInstance: Failed to initialize Vulkan",
+    "Failed to create Vulkan instance: -9",
+    "Failed to create platform Vulkan instance",
+    "Unable to detect GPU vendor.",
 };
 QtMessageHandler previousHandler = nullptr;
 
@@ -69,12 +80,15 @@ void NameRuntimeFolder() {
         QFile::encodeName(QDir::tempPath()) + "/runtime-" +
         (user && user->pw_name ? QByteArray(user->pw_name) : QByteArray::number(uid));
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return;
-    struct stat made {};
+    struct stat made = {};
     if (::lstat(path.constData(), &made) != 0 || !S_ISDIR(made.st_mode) || made.st_uid != uid ||
         (made.st_mode & 077) != 0)
         return;
     qputenv("XDG_RUNTIME_DIR", path);
 }
+
+// The room the engine's first pages take in /dev/shm, with some to spare.
+constexpr off_t kSharedMemoryRoom = off_t(4) << 20;
 
 // Whether the web engine starts without its sandbox: Chromium refuses to
 // start it for root, and a user may turn it off with the variable.
@@ -112,14 +126,17 @@ std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
 
 bool WebEngineCanStart() {
     // Once per run: as the engine makes its shared memory, a file of its
-    // own in /dev/shm.
+    // own in /dev/shm, and room in it. A full /dev/shm still lets a file be
+    // made; an engine started on one shows nothing, or (Qt 6.8) ends the
+    // program.
     static const bool can = [] {
         char probe[] = "/dev/shm/.quorvane.XXXXXX";
         const int fd = ::mkstemp(probe);
         if (fd < 0) return false;
         ::unlink(probe);
+        const bool room = ::posix_fallocate(fd, 0, kSharedMemoryRoom) == 0;
         ::close(fd);
-        return true;
+        return room;
     }();
     return can;
 }

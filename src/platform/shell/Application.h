@@ -24,7 +24,8 @@ inline constexpr const char* kApplicationTitle = "Quorvane";
 std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv);
 
 // Whether the web engine can start here: it ends the whole program as it
-// starts when it cannot make shared memory (a read-only or missing /dev/shm).
+// starts when it cannot make shared memory (a read-only or missing /dev/shm),
+// and on a full /dev/shm it shows nothing (Qt 6.4) or ends the program too.
 // Without it the program runs on, its panes saying why they show no page.
 bool WebEngineCanStart();
 

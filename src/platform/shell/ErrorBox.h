@@ -45,6 +45,10 @@ QMessageBox::StandardButton PresentForReal(const MessageBoxRequest& request);
 // button when it could not be shown.
 QMessageBox::StandardButton ShowMessageBox(const MessageBoxRequest& request);
 
+// What only looks at a box, and answers nothing.
+template <class Look>
+concept LooksAtBoxes = std::is_void_v<std::invoke_result_t<Look&, const MessageBoxRequest&>>;
+
 // Swaps the presenter of every box for the life of the object.
 class ScopedMessageBoxPresenter
     : public ScopedPresenter<MessageBoxRequest, QMessageBox::StandardButton> {
@@ -52,8 +56,7 @@ public:
     using ScopedPresenter::ScopedPresenter;
     // A presenter that only looks at each box: the box is closed with its
     // default button.
-    template <class Look>
-    requires std::is_void_v<std::invoke_result_t<Look&, const MessageBoxRequest&>>
+    template <LooksAtBoxes Look>
     explicit ScopedMessageBoxPresenter(Look look)
         : ScopedPresenter(Function([look](const MessageBoxRequest& r) mutable {
               look(r);

@@ -579,8 +579,9 @@ private slots:
 
     // What the result pane's document may load for the markup written into
     // it (images, style sheets) and what it never sends: no form submits,
-    // whatever its method or target. The sign that nothing more comes is an
-    // image the test writes afterwards, which the server sees.
+    // whatever its method or target, nothing fetched or connected to ahead
+    // of time. The sign that nothing more comes is an image the test writes
+    // afterwards, which another server sees.
     void theResultPaneSendsNothing_data() {
         QTest::addColumn<QString>("markup");  // what the converter's reply held
         QTest::addColumn<bool>("click");      // the user clicks into the pane
@@ -605,13 +606,16 @@ private slots:
         QTest::newRow("embed") << "<embed src=\"/probe\">" << false << false;
         QTest::newRow("video") << "<video src=\"/probe\" autoplay></video>" << false << false;
         QTest::newRow("prefetch") << "<link rel=\"prefetch\" href=\"/probe\">" << false << false;
+        QTest::newRow("preconnect")
+            << "<link rel=\"Preconnect\" href=\"/probe\">" << false << false;
     }
 
     void theResultPaneSendsNothing() {
         QFETCH(QString, markup);
         QFETCH(bool, click);
         QFETCH(bool, sent);
-        RawHttpServer server;
+        RawHttpServer server;    // where the markup points
+        RawHttpServer signPost;  // where the sign goes
         const QString base = QString::fromStdString(server.Url(""));
         const auto probes = [&] {
             std::size_t n = 0;
@@ -633,9 +637,10 @@ private slots:
                 });
         connect(pane.page(), &QWebEnginePage::newWindowRequested, this, [&] { ++submitted; });
         if (click) QVERIFY(ClickUntil(pane, {40, 30}, [&] { return submitted > 0; }));
-        pane.SetBodyHtml("<img src=\"" + base + "/after\">");
-        QTRY_VERIFY_WITH_TIMEOUT(server.RequestsFor("/after") == 1, kLoadTimeoutMs);
+        pane.SetBodyHtml(QString::fromStdString("<img src=\"" + signPost.Url("/after") + "\">"));
+        QTRY_VERIFY_WITH_TIMEOUT(signPost.RequestsFor("/after") == 1, kLoadTimeoutMs);
         QCOMPARE(probes(), std::size_t(sent ? 1 : 0));
+        if (!sent) QCOMPARE(server.Connections(), 0);
         QCOMPARE(pane.url(), QUrl("about:blank"));
     }
 
@@ -1106,21 +1111,24 @@ private slots:
                                        ")setTimeout(next,0);else document.title='done';}"
                                        "setTimeout(next,0);</script>"));
         PaneUnderPanel view(covered);
-        int requests = 0;
+        int requests = 0;  // as the engine hands each on
         connect(view.pane->page(), &QWebEnginePage::printRequested, this, [&] { ++requests; });
         int asked = 0;
         bool restCameWhileOpen = true;  // the page's other prints, while the box is up
         platform::ScopedPrintPresenter dialog([&](const platform::PrintRequest&) {
             ++asked;
             restCameWhileOpen =
-                QTest::qWaitFor([&] { return requests == kStorm - 1; }, kLoadTimeoutMs) &&
+                QTest::qWaitFor([&] { return view.pane->title() == "done"; }, kLoadTimeoutMs) &&
                 restCameWhileOpen;
             return false;
         });
         QVERIFY(OpenStorm(view, covered, server.Url("/page")));
         QTRY_COMPARE_WITH_TIMEOUT(view.pane->title(), QString("done"), kLoadTimeoutMs);
         QVERIFY(restCameWhileOpen);
-        QCOMPARE(requests, kStorm);
+        // Each print the engine hands on is answered, the first with the box;
+        // the engine may drop some of a storm itself (Qt 6.8's hands on four
+        // of these five, Qt 6.4's all).
+        QVERIFY2(requests > 1 && requests <= kStorm, qPrintable(QString::number(requests)));
         QCOMPARE(asked, boxes);
     }
 

@@ -13,10 +13,13 @@
 
 namespace {
 
+// On every code point Qt's Unicode has assigned: an older Qt knows fewer
+// than the rule does, a newer one may know more.
 TEST(PageText, InvisibleAsQtsUnicodeCategoriesSayOnEveryCodePoint) {
     int differing = 0;
     for (char32_t c = 0; c <= 0x10FFFF; ++c) {
         QChar::Category category = QChar::category(c);
+        if (category == QChar::Other_NotAssigned) continue;
         const bool qtInvisible =
             category == QChar::Other_Control || category == QChar::Other_Format ||
             category == QChar::Other_Surrogate || category == QChar::Separator_Line ||

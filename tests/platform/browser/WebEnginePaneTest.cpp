@@ -357,15 +357,14 @@ private slots:
             const QString link = Link(href, more);
             pane.SetBodyHtml(link);
             QVERIFY(written.wait(kLoadTimeoutMs));
-            // The sign that the click was refused: the engine's end of the
-            // load to it, or its request for a window handled.
+            // The sign that the click was taken and refused: the engine's end
+            // of the load to it, or its request for a window handled.
             LoadEnds ends(pane);
             int windows = 0;
             const QMetaObject::Connection counting =
                 connect(pane.page(), &QWebEnginePage::newWindowRequested, this, [&] { ++windows; });
-            QVERIFY(ClickUntil(pane, {40, 30}, LinkFocused(pane, href)));
-            QTRY_VERIFY_WITH_TIMEOUT(ends.ended.contains(QUrl(href)) || windows > 0,
-                                     kLoadTimeoutMs);
+            QVERIFY(ClickUntil(pane, {40, 30},
+                               [&] { return ends.ended.contains(QUrl(href)) || windows > 0; }));
             disconnect(counting);
             QVERIFY2(desktop.opened.isEmpty(), qPrintable(link));
             QCOMPARE(pane.url(), QUrl("about:blank"));
