@@ -24,30 +24,25 @@ constexpr char kActOut[] = "QUORVANE_ACT_OUT";
 // that ends before it was not kept waiting.
 constexpr int kForever = 30 * 60 * 1000;
 
+void RaiseErrorBox() { platform::TellUser(QString::fromUtf8("结果窗格的显示进程一再意外结束")); }
+void RaisePageBox() {
+    platform::AskPageDialog({nullptr,
+                             platform::PageDialogRequest::Kind::Confirm,
+                             "127.0.0.1",
+                             QString::fromUtf8("确定离开吗？"),
+                             {}});
+}
+void RaiseSaveDialog() {
+    platform::AskWhereToSave({nullptr, QString::fromUtf8("另存为"), "/tmp/rates.pdf", {}});
+}
+void RaiseSignIn() { platform::AskToSignIn({nullptr, "127.0.0.1", "rates", false}); }
+void RaisePrintDialog() { platform::AskToPrint({nullptr, nullptr}); }
+
 const std::function<void()>& Raise(const QString& row) {
     static const std::map<QString, std::function<void()>> raise{
-        {"error box",
-         [] { platform::TellUser(QString::fromUtf8("结果窗格的显示进程一再意外结束")); }},
-        {"page's box",
-         [] {
-             platform::AskPageDialog({nullptr,
-                                      platform::PageDialogRequest::Kind::Confirm,
-                                      "127.0.0.1",
-                                      QString::fromUtf8("确定离开吗？"),
-                                      {}});
-         }},
-        {"save dialog",
-         [] {
-             platform::AskWhereToSave({nullptr, QString::fromUtf8("另存为"), "/tmp/rates.pdf", {}});
-         }},
-        {"sign-in dialog",
-         [] {
-             platform::AskToSignIn({nullptr, "127.0.0.1", "rates", false});
-         }},
-        {"print dialog",
-         [] {
-             platform::AskToPrint({nullptr, nullptr});
-         }},
+        {"error box", &RaiseErrorBox},       {"page's box", &RaisePageBox},
+        {"save dialog", &RaiseSaveDialog},   {"sign-in dialog", &RaiseSignIn},
+        {"print dialog", &RaisePrintDialog},
     };
     return raise.at(row);
 }
