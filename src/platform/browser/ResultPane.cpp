@@ -76,7 +76,10 @@ void ResultPane::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
 
 void ResultPane::DocumentReady() {
     documentReady_ = true;
-    if (!bodyHeld_) return;
+    if (!bodyHeld_) {
+        if (!lastBody_) NameEmptyDocument();
+        return;
+    }
     // A result never goes into a page a followed link brought.
     if (ShowsOwnDocument())
         WriteLastBody();
@@ -148,6 +151,16 @@ void ResultPane::WriteBody(const QString& markup, std::function<void(bool writte
                               if (!alive.expired())
                                   done(result.toString() == QLatin1String("written"));
                           });
+}
+
+void ResultPane::NameEmptyDocument() {
+    if (accessibleName().isEmpty() || !ShowsOwnDocument()) return;
+    QString script = QStringLiteral(
+        "(function(){if(document.querySelector('head>title')||!document.head)return;"
+        "var e=document.createElement('title');e.setAttribute('data-result','');e.textContent=");
+    AppendScriptString(script, accessibleName());
+    script += QStringLiteral(";document.head.appendChild(e);})();");
+    page()->runJavaScript(script, QWebEngineScript::ApplicationWorld);
 }
 
 void ResultPane::WriteLastBody() {

@@ -43,6 +43,9 @@ private:
     void DocumentReady();
     void LoadBlankDocument();
     void WriteLastBody();
+    // The pane's own empty document, before any result, is named as the pane
+    // is, so that a screen reader coming to it hears what it is for.
+    void NameEmptyDocument();
     // Writes the markup into the body of the current document, under the
     // pane's content security policy, and calls `done` with whether it got
     // there (never when the pane is gone by then).

@@ -68,11 +68,13 @@ private slots:
     }
 
     // A screen reader names the pane's own document by its title: the
-    // pane's name and the result in one line, anew with every result.
+    // pane's name before any result, then the name and the result in one
+    // line, anew with every result.
     void theResultNamesThePanesDocument() {
         platform::ResultPane pane(nullptr);
         pane.setAccessibleName(QString::fromUtf8("换算结果"));
         QVERIFY(Load(pane, "about:blank"));
+        QTRY_COMPARE_WITH_TIMEOUT(pane.title(), QString::fromUtf8("换算结果"), kLoadTimeoutMs);
         QSignalSpy written(&pane, &platform::ResultPane::bodyWritten);
         for (const char* result : {"100 CNY = 445.137 RUB", "5 USD = 36.1 CNY"}) {
             pane.SetBodyHtml(QString("<table><tr><td>%1</td></tr></table>").arg(result));
