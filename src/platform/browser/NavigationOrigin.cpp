@@ -23,8 +23,12 @@ void NavigationOrigin::NavigationAsked(const QUrl& url, Kind kind, bool mainFram
     // A document that has arrived and navigates on before its load has ended
     // (a script's reload or redirect while a picture still comes) gets no
     // load of its own from the engine: the navigation is the page's own,
-    // unless the user or the program started it.
-    if (goingTo_ && *goingTo_ == shown_ && !next_) loading_ = Whose::Page;
+    // unless the user or the program started it. The engine may say that the
+    // document arrived only after its script has asked to go on: a navigation
+    // back to the very address the load is on its way to is the document's
+    // own reload (a server's redirect goes elsewhere; one back to the
+    // address asked for counts as the page's own too).
+    if (goingTo_ && (*goingTo_ == shown_ || *goingTo_ == url) && !next_) loading_ = Whose::Page;
     goingTo_ = url;  // and on, through each redirect
 }
 

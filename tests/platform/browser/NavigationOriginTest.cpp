@@ -177,6 +177,20 @@ INSTANTIATE_TEST_SUITE_P(
              Download(kFile, false)},
             Whose::Page,
             true},
+        // The same reload, or one right after the frame that asks for a
+        // download, as the engine of Qt 6.8 reports it: the document's
+        // script asks to reload before the engine says it shows the document.
+        Row{"AReloadInsideItsOwnLoadAsQt68ReportsIt",
+            {Program(), Ask(kPage, Kind::Typed), Start(), StopBoxes(), Ask(kPage, Kind::Redirect),
+             Commit(kPage), Download(kFile, false), EndLoad(kPage, End::Succeeded),
+             Download(kFile, false)},
+            Whose::Page,
+            true},
+        Row{"AFrameDownloadThenAReloadInsideTheLoadAsQt68ReportsIt",
+            {Program(), Ask(kPage, Kind::Typed), Start(), Ask(kFile, Kind::Other, false),
+             Ask(kPage, Kind::Redirect), Commit(kPage), Download(kFile, false),
+             EndLoad(kPage, End::Succeeded)},
+            Whose::Page},
         // A frame of the document the user went to asks for a download; the
         // download ends the document's load, so it comes first.
         Row{"AFrameDownloadBeforeTheUsersDocumentHasLoaded",
