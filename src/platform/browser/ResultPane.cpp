@@ -26,6 +26,19 @@ constexpr char kPolicy[] =
     "default-src 'none'; img-src http: https: data:; style-src http: https: 'unsafe-inline'; "
     "font-src http: https: data:; form-action 'none'; base-uri 'none'";
 
+// A statement that names the pane's own document, to a screen reader, by a
+// title of ours; a document with a title of its own keeps it.
+QString NamingScript(const QString& name) {
+    QString script = QStringLiteral(
+        "(function(t){var e=document.querySelector('head>title');"
+        "if((e&&!e.hasAttribute('data-result'))||!document.head)return;"
+        "if(!e){e=document.createElement('title');e.setAttribute('data-result','');"
+        "document.head.appendChild(e);}e.textContent=t;})(");
+    AppendScriptString(script, name);
+    script += QStringLiteral(");");
+    return script;
+}
+
 }  // namespace
 
 ResultPane::ResultPane(QWidget* parent)
@@ -115,11 +128,8 @@ void ResultPane::WriteBody(const QString& markup, std::function<void(bool writte
         ".forEach(function(e){e.remove();});"
         "var r=d.createRange();r.selectNodeContents(d.body);var f=r.extractContents();"
         "if(!document.body)document.documentElement.appendChild(document.createElement('body'));"
-        "document.body.textContent='';document.body.appendChild(f);"
-        "var "
-        "e=document.querySelector('head>title');if(t!==null&&(!e||e.hasAttribute('data-result'))){"
-        "if(!e){e=document.createElement('title');e.setAttribute('data-result','');"
-        "document.head.appendChild(e);}e.textContent=t;}return 'written';})();");
+        "document.body.textContent='';document.body.appendChild(f);");
+    static const QString written = QStringLiteral("return 'written';})();");
     static const QString open = QStringLiteral("(function(){");
     QString script;
     script.reserve(start.size() + markup.size() + markup.size() / 16 + end.size() + 512);
@@ -127,22 +137,16 @@ void ResultPane::WriteBody(const QString& markup, std::function<void(bool writte
     script += policyStart;
     AppendScriptString(script, QString::fromLatin1(kPolicy));
     script += policyEnd;
-    // The pane's own document is named by a title of ours, its name to a
-    // screen reader: the pane's name and the result in one line, heard each
-    // time the keys come to the pane. A document's own title stays, and so
-    // does an untitled one in a pane that has no name.
-    script += QStringLiteral("var t=");
-    const QString shown = ShownText(markup);
-    if (accessibleName().isEmpty())
-        script += QStringLiteral("null");  // a pane with no name to be heard by
-    else
-        AppendScriptString(script, shown.isEmpty()
-                                       ? accessibleName()
-                                       : accessibleName() + QStringLiteral("：") + shown);
-    script += QStringLiteral(";");
     script += start;
     AppendScriptString(script, markup);
     script += end;
+    // Heard each time the keys come to the pane: its name and the result in
+    // one line.
+    const QString shown = ShownText(markup);
+    if (!accessibleName().isEmpty())
+        script += NamingScript(shown.isEmpty() ? accessibleName()
+                                               : accessibleName() + QStringLiteral("：") + shown);
+    script += written;
     // The engine's answer can come after the pane is gone, or as its page
     // goes with it.
     page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
@@ -155,12 +159,7 @@ void ResultPane::WriteBody(const QString& markup, std::function<void(bool writte
 
 void ResultPane::NameEmptyDocument() {
     if (accessibleName().isEmpty() || !ShowsOwnDocument()) return;
-    QString script = QStringLiteral(
-        "(function(){if(document.querySelector('head>title')||!document.head)return;"
-        "var e=document.createElement('title');e.setAttribute('data-result','');e.textContent=");
-    AppendScriptString(script, accessibleName());
-    script += QStringLiteral(";document.head.appendChild(e);})();");
-    page()->runJavaScript(script, QWebEngineScript::ApplicationWorld);
+    page()->runJavaScript(NamingScript(accessibleName()), QWebEngineScript::ApplicationWorld);
 }
 
 void ResultPane::WriteLastBody() {
