@@ -228,10 +228,16 @@ private:
     std::function<bool(bool next)> leave_;
 };
 
-// The calendar's weekend days (red) and its headers read under any scheme:
-// its colours come from the palette, and a dark scheme's can lie close to
-// them. Run again as the palette changes.
-void KeepReadable(QCalendarWidget* calendar) {
+// The calendar's weekend days (red), its day names and the month above read
+// under the scheme the desktop sets: its colours come from the palette, and
+// a dark scheme's can lie close to them. Its parts that have no text of
+// their own are named.
+void MakeReadable(QCalendarWidget* calendar) {
+    for (const auto& [part, name] : {std::pair{"qt_calendar_calendarview", "日历"},
+                                     std::pair{"qt_calendar_prevmonth", "上个月"},
+                                     std::pair{"qt_calendar_nextmonth", "下个月"}})
+        if (auto* w = calendar->findChild<QWidget*>(QString::fromLatin1(part)))
+            w->setAccessibleName(QString::fromUtf8(name));
     const QPalette palette = calendar->palette();
     const QColor base = palette.color(QPalette::Base);
     const QColor headerGround = palette.color(QPalette::AlternateBase);
@@ -252,27 +258,6 @@ void KeepReadable(QCalendarWidget* calendar) {
         for (QWidget* part : bar->findChildren<QToolButton*>()) part->setPalette(barPalette);
     }
 }
-
-class CalendarReadable final : public QObject {
-public:
-    explicit CalendarReadable(QCalendarWidget* calendar) : QObject(calendar) {
-        // Its parts that have no text of their own.
-        for (const auto& [part, name] : {std::pair{"qt_calendar_calendarview", "日历"},
-                                         std::pair{"qt_calendar_prevmonth", "上个月"},
-                                         std::pair{"qt_calendar_nextmonth", "下个月"}})
-            if (auto* w = calendar->findChild<QWidget*>(QString::fromLatin1(part)))
-                w->setAccessibleName(QString::fromUtf8(name));
-        KeepReadable(calendar);
-        calendar->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::PaletteChange)
-            KeepReadable(static_cast<QCalendarWidget*>(watched));
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 // Opens the picker's calendar the one way Qt offers: a press on its arrow.
 void OpenCalendar(QDateEdit* picker) {
@@ -362,7 +347,7 @@ void Tformmain::CreateControls(const platform::PaneMakers& makePane) {
     DateTimePicker1->setCalendarPopup(true);
     DateTimePicker1->setDisplayFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
     DateTimePicker1->setGeometry(8, 8, 145, 25);
-    new CalendarReadable(DateTimePicker1->calendarWidget());
+    MakeReadable(DateTimePicker1->calendarWidget());
 
     Panel2 = MakePanel(client_, {0, 48, 699, 494});
     FillBackground(Panel2, kAppWorkspace);
