@@ -1,5 +1,6 @@
 // The main window really created (offscreen), with recording browser panes.
 #include "Startup.h"
+#include "UiStyle.h"
 #include "Unit1.h"
 #include "Unit4.h"
 #include "forex/CurrencyCatalogue.h"
@@ -68,19 +69,6 @@ QStringList Items(const QListWidget* list) {
     return items;
 }
 
-// The contrast of two colours as WCAG measures it, from 1 to 21.
-double Contrast(const QColor& a, const QColor& b) {
-    const auto luminance = [](const QColor& c) {
-        const auto channel = [](double v) {
-            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
-               0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // How well the text drawn in the area of the widget reads: the colour most
 // of the area has is its background, and the pixel that stands out most
 // from it is the text's.
@@ -95,7 +83,7 @@ double Readability(QWidget* widget, const QRect& area) {
         if (i.value() > most) std::tie(background, most) = std::pair{i.key(), i.value()};
     double best = 1;
     for (auto i = counts.cbegin(); i != counts.cend(); ++i)
-        best = std::max(best, Contrast(QColor(i.key()), QColor(background)));
+        best = std::max(best, ui::Contrast(QColor(i.key()), QColor(background)));
     return best;
 }
 
