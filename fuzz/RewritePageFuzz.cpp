@@ -1,7 +1,7 @@
 // RewriteResultPage on any reply body: it never throws, and what it gives
 // the result pane is valid UTF-8.
 #include "forex/ConverterReply.h"
-#include "forex/TextCodec.h"
+#include "text/Utf8.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (...) {
         std::abort();
     }
-    if (!forex::IsValidUtf8(fragment)) std::abort();
+    if (!text::IsValidUtf8(fragment)) std::abort();
     if (fragment.size() > body.size() * 2 + 64) std::abort();  // the rewrites grow it little
     return 0;
 }

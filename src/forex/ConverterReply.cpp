@@ -2,12 +2,13 @@
 
 #include "forex/TextCodec.h"
 #include "forex/TextSpan.h"
+#include "text/Utf8.h"
 
 namespace forex {
 
 std::string RewriteResultPage(std::string_view body, std::string_view converterHost,
                               std::string_view converterDomain) {
-    if (!IsValidUtf8(body)) return {};
+    if (!text::IsValidUtf8(body)) return {};
     // The markers are ASCII without "?", which the view neither changes nor
     // makes: cutting before the view gives the same part, and less to convert.
     const std::string_view cut = ExtractBetween(body, kResultMarker, kResultMarker);

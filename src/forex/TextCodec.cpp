@@ -1,5 +1,7 @@
 #include "forex/TextCodec.h"
 
+#include "text/Utf8.h"
+
 #include <iconv.h>
 
 #include <atomic>
@@ -9,32 +11,6 @@ namespace forex {
 namespace {
 
 std::atomic<const char*> cp936Charset{"CP936"};
-
-// The length of the UTF-8 sequence that starts at s[0], or 0 for a
-// truncated, overlong or surrogate sequence, or one above U+10FFFF.
-std::size_t SequenceLength(const unsigned char* s, std::size_t left) {
-    const unsigned char c = s[0];
-    if (c < 0x80) return 1;
-    std::size_t len;
-    unsigned char lo = 0x80, hi = 0xBF;  // bounds of the second byte
-    if (c >= 0xC2 && c <= 0xDF) {
-        len = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        len = 3;
-        if (c == 0xE0) lo = 0xA0;  // overlong
-        if (c == 0xED) hi = 0x9F;  // surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        len = 4;
-        if (c == 0xF0) lo = 0x90;  // overlong
-        if (c == 0xF4) hi = 0x8F;  // above U+10FFFF
-    } else {
-        return 0;
-    }
-    if (left < len || s[1] < lo || s[1] > hi) return 0;
-    for (std::size_t k = 2; k < len; ++k)
-        if (s[k] < 0x80 || s[k] > 0xBF) return 0;
-    return len;
-}
 
 // One iconv conversion, from one character set to another.
 class Conversion {
@@ -66,8 +42,7 @@ public:
             } else if (errno == EILSEQ) {
                 if (written == out.size()) out.resize(out.size() * 2);
                 out[written++] = '?';
-                const std::size_t skip =
-                    SequenceLength(reinterpret_cast<const unsigned char*>(in), inLeft);
+                const std::size_t skip = text::Utf8SequenceLength(std::string_view(in, inLeft));
                 in += skip ? skip : 1;
                 inLeft -= skip ? skip : 1;
             } else {
@@ -83,51 +58,6 @@ private:
 };
 
 }  // namespace
-
-std::size_t Utf8SequenceLength(std::string_view bytes) {
-    return bytes.empty()
-               ? 0
-               : SequenceLength(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-}
-
-char32_t Utf8Character(std::string_view bytes, std::size_t length) {
-    const auto byte = [&](std::size_t i) { return char32_t(static_cast<unsigned char>(bytes[i])); };
-    if (length == 1) return byte(0);
-    char32_t c = byte(0) & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) c = (c << 6) | (byte(i) & 0x3F);
-    return c;
-}
-
-bool IsInvisible(char32_t c) {
-    // Unicode's general categories Cc, Cf, Cs, Zl and Zp, as of Unicode 15.1.
-    struct Range {
-        char32_t first, last;
-    };
-    static constexpr Range kInvisible[] = {
-        {0x0000, 0x001F},   {0x007F, 0x009F},   {0x00AD, 0x00AD},   {0x0600, 0x0605},
-        {0x061C, 0x061C},   {0x06DD, 0x06DD},   {0x070F, 0x070F},   {0x0890, 0x0891},
-        {0x08E2, 0x08E2},   {0x180E, 0x180E},   {0x200B, 0x200F},   {0x2028, 0x202E},
-        {0x2060, 0x2064},   {0x2066, 0x206F},   {0xD800, 0xDFFF},   {0xFEFF, 0xFEFF},
-        {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD}, {0x13430, 0x1343F},
-        {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F},
-    };
-    for (const Range& r : kInvisible)
-        if (c < r.first)
-            return false;
-        else if (c <= r.last)
-            return true;
-    return false;
-}
-
-bool IsValidUtf8(std::string_view bytes) {
-    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
-    for (std::size_t i = 0; i < bytes.size();) {
-        const std::size_t len = SequenceLength(s + i, bytes.size() - i);
-        if (len == 0) return false;
-        i += len;
-    }
-    return true;
-}
 
 std::string Cp936View(std::string_view utf8) {
     const char* charset = cp936Charset.load();

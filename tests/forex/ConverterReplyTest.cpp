@@ -166,12 +166,4 @@ TEST(RewriteResultPage, UsesTheHostAndDomainItIsGiven) {
               "style=\"color:#000000\">n</a>");
 }
 
-TEST(Utf8, AcceptsWellFormedAndRejectsMalformedSequences) {
-    EXPECT_TRUE(forex::IsValidUtf8(""));
-    EXPECT_TRUE(forex::IsValidUtf8("ascii 中文 \xF0\x9F\x92\xB0 \xF4\x8F\xBF\xBF"));
-    for (const char* bad : {"\x80", "\xC1\xBF", "\xE0\x9F\xBF", "\xED\xBF\xBF", "\xF0\x8F\xBF\xBF",
-                            "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xE4\xB8", "\xE4\x41\xAD"})
-        EXPECT_FALSE(forex::IsValidUtf8(bad)) << testing::PrintToString(bad);
-}
-
 }  // namespace

@@ -1,6 +1,6 @@
 #include "platform/browser/PageText.h"
 
-#include "forex/TextCodec.h"
+#include "text/Invisible.h"
 
 #include <QList>
 #include <QStringList>
@@ -11,7 +11,7 @@ QString Printable(const QString& text) {
     QString kept;
     kept.reserve(text.size());
     for (const char32_t c : text.toUcs4())
-        if (!forex::IsInvisible(c)) kept += QString::fromUcs4(&c, 1);
+        if (!text::IsInvisible(c)) kept += QString::fromUcs4(&c, 1);
     return kept;
 }
 

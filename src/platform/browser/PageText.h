@@ -8,7 +8,7 @@
 namespace platform {
 
 // The text without what would hide or disguise the rest (the characters
-// forex::IsInvisible names: controls, direction marks and other invisible
+// text::IsInvisible names: controls, direction marks and other invisible
 // format characters, line breaks of every kind); a stray half of a surrogate
 // pair becomes U+FFFD.
 QString Printable(const QString& text);

@@ -1,6 +1,7 @@
 #include "platform/http/CurlHttpClient.h"
 
-#include "forex/TextCodec.h"
+#include "text/Invisible.h"
+#include "text/Utf8.h"
 
 #include <curl/curl.h>
 #include <netinet/in.h>
@@ -247,7 +248,7 @@ std::string ShownStatusLine(std::string_view line) {
     std::size_t characters = 0;
     for (std::size_t i = 0; i < line.size();) {
         if (characters == CurlHttpClient::kShownStatusLength) return shown + "…";
-        const std::size_t length = forex::Utf8SequenceLength(line.substr(i));
+        const std::size_t length = text::Utf8SequenceLength(line.substr(i));
         if (length == 0) {
             shown += "\xEF\xBF\xBD";  // U+FFFD for a byte that begins no character
             ++i;
@@ -256,7 +257,7 @@ std::string ShownStatusLine(std::string_view line) {
         }
         const std::string_view c = line.substr(i, length);
         i += length;
-        if (forex::IsInvisible(forex::Utf8Character(c, length))) continue;
+        if (text::IsInvisible(text::Utf8Character(c, length))) continue;
         shown += c;
         ++characters;
     }
