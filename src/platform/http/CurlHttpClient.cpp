@@ -53,8 +53,10 @@ struct Transfer {
     std::string body;
     std::string statusLine;
     int status = -1;  // the status code of statusLine, or -1 when it has none
+    // The headers of the reply itself have ended (not those of an interim one).
     bool headersDone = false;
     bool location = false;
+    bool chunked = false;
     bool lineTooLong = false;
     bool headersTooLarge = false;
     std::string otherCoding;  // a transfer coding other than chunked
@@ -95,16 +97,13 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
         // A new status line (after an interim 1xx reply) starts the headers afresh.
         t.statusLine = std::string(line);
         t.status = StatusCode(line);
-        t.headersDone = t.location = false;
+        t.headersDone = t.location = t.chunked = false;
     } else if (line.empty()) {
-        t.headersDone = true;
-        const bool interim = t.status >= 100 && t.status <= 199;
-        if (!interim && (!Is2xx(t.status) || t.location)) {
-            t.refusedStatus = true;
-            return 0;  // nothing of such a reply is used
-        }
+        // After an interim 1xx reply the reply itself is still to come;
+        // libcurl takes a 101 that nobody asked for as the reply.
+        if (t.status < 100 || t.status > 199 || t.status == 101) t.headersDone = true;
     } else if (StartsWithNoCase(line, "Location:")) {
-        t.location = true;  // known here, so that such a reply stops after its headers
+        t.location = true;
     } else if (StartsWithNoCase(line, "Transfer-Encoding:")) {
         // libcurl would undo a gzip or deflate coding too, and a little on
         // the wire could then fill the whole body cap.
@@ -117,11 +116,19 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
                 coding.remove_prefix(1);
             while (!coding.empty() && (coding.back() == ' ' || coding.back() == '\t'))
                 coding.remove_suffix(1);
-            if (!coding.empty() && !(coding.size() == 7 && StartsWithNoCase(coding, "chunked"))) {
+            if (coding.size() == 7 && StartsWithNoCase(coding, "chunked")) {
+                t.chunked = true;
+            } else if (!coding.empty()) {
                 t.otherCoding = ShownStatusLine(coding);
                 return 0;
             }
         }
+    }
+    // A reply that is not 2xx, or that redirects (a Location trailer too),
+    // is refused as soon as its headers say so: nothing of it is used.
+    if (t.headersDone && (!Is2xx(t.status) || t.location)) {
+        t.refusedStatus = true;
+        return 0;
     }
     return length;
 }
@@ -169,11 +176,7 @@ void ThrowIfFailed(CURL* handle, CURLcode rc, const Transfer& transfer, const Ht
         case CURLE_PARTIAL_FILE: {
             // A Content-Length body that ends early is used as far as it came;
             // a chunked one is cut off.
-            curl_header* coding = nullptr;
-            if (curl_easy_header(handle, "Transfer-Encoding", 0, CURLH_HEADER, -1, &coding) ==
-                    CURLHE_OK &&
-                std::string_view(coding->value).find("chunked") != std::string_view::npos)
-                throw HttpError(kClosedGracefully);
+            if (transfer.chunked) throw HttpError(kClosedGracefully);
             break;
         }
         case CURLE_ABORTED_BY_CALLBACK:
@@ -235,10 +238,6 @@ void ThrowIfFailed(CURL* handle, CURLcode rc, const Transfer& transfer, const Ht
             throw HttpError(curl_easy_strerror(rc));
     }
     if (!transfer.headersDone) throw HttpError(kClosedGracefully);  // headers cut off
-    long status = 0;
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
-    if (!Is2xx(int(status)) || transfer.location)
-        throw HttpError(ShownStatusLine(transfer.statusLine));
 }
 
 }  // namespace

@@ -60,10 +60,11 @@ private:
 // The text of a socket error number, as the user sees it.
 std::string SocketErrorMessage(long errorNumber);
 
-// A status line as the user is shown it: as received, but without control
-// characters or characters that change the direction of text, each byte
-// that is not UTF-8 as U+FFFD, and cut with "…" after kShownStatusLength
-// characters.
+// A status line (or a transfer coding's name) as the user is shown it: as
+// received, but without the characters text::IsInvisible names (controls,
+// direction marks and other format characters, line separators), each byte
+// that begins no UTF-8 character as U+FFFD, and cut with "…" after
+// kShownStatusLength characters.
 std::string ShownStatusLine(std::string_view line);
 
 }  // namespace platform

@@ -181,6 +181,20 @@ INSTANTIATE_TEST_SUITE_P(
                   {Raw(Status("HTTP/1.1 200 OK", "Location: http://127.0.0.1:1/\r\n"))},
                   std::nullopt,
                   "HTTP/1.1 200 OK"},
+        ReplyCase{"LocationInATrailer",
+                  {Raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                       "2\r\nok\r\n0\r\nLocation: /elsewhere\r\n\r\n")},
+                  std::nullopt,
+                  "HTTP/1.1 200 OK"},
+        ReplyCase{
+            "InterimReplyThenTheReply",
+            {Raw("HTTP/1.1 103 Early Hints\r\nLink: </s.css>\r\n\r\n" + Status("HTTP/1.1 200 OK"))},
+            "body"},
+        ReplyCase{"SwitchingProtocolsNobodyAskedFor",
+                  {Raw("HTTP/1.1 101 Switching Protocols\r\nUpgrade: x\r\n\r\n" +
+                       Status("HTTP/1.1 200 OK"))},
+                  std::nullopt,
+                  "HTTP/1.1 101 Switching Protocols"},
         ReplyCase{"StatusLineTooLong",
                   {Raw("HTTP/1.1 200 " + kLong + "\r\n\r\n")},
                   std::nullopt,
@@ -200,6 +214,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "Connection Closed Gracefully."},
         ReplyCase{"ChunkedCutOff",
                   {Raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                       "10\r\nonly part")},
+                  std::nullopt,
+                  "Connection Closed Gracefully."},
+        ReplyCase{"ChunkedInCapitalsCutOff",
+                  {Raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: Chunked\r\n\r\n"
                        "10\r\nonly part")},
                   std::nullopt,
                   "Connection Closed Gracefully."},
