@@ -10,7 +10,7 @@
 #include "platform/browser/PageText.h"
 #include "platform/shell/AccessibleRole.h"
 #include "platform/shell/Announcement.h"
-#include "platform/shell/ErrorBox.h"
+#include "platform/shell/Guard.h"
 #include "platform/shell/Panel.h"
 #include "platform/shell/WaitWhile.h"
 
