@@ -27,6 +27,7 @@
 #include "platform/browser/Dialogs.h"
 #include "platform/browser/MainPane.h"
 #include "platform/browser/PaneFactory.h"
+#include "platform/browser/WebEngine.h"
 #include "platform/http/CurlHttpClient.h"
 #include "platform/shell/Application.h"
 #include "platform/shell/ErrorBox.h"

@@ -8,10 +8,13 @@
 #include "forex/QuickSearch.h"
 #include "forex/Quotation.h"
 #include "platform/browser/PageText.h"
-#include "platform/shell/AccessibleRole.h"
+#include "platform/controls/ChildFrame.h"
+#include "platform/controls/CommitDelay.h"
+#include "platform/controls/Controls.h"
+#include "platform/controls/ScreenFit.h"
+#include "platform/controls/TabChain.h"
 #include "platform/shell/Announcement.h"
-#include "platform/shell/ErrorBox.h"
-#include "platform/shell/Panel.h"
+#include "platform/shell/Guard.h"
 #include "platform/shell/WaitWhile.h"
 
 #include <QApplication>
@@ -23,7 +26,6 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -31,23 +33,16 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QMdiSubWindow>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPen>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QTextCharFormat>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWindow>
 
-#include <algorithm>
-#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -63,88 +58,6 @@ int ListItemHeight() { return qRound(13.0 * QFontInfo(ui::WindowFont()).pixelSiz
 // white labels read on it (4.5:1), in light and dark schemes alike.
 const QColor kAppWorkspace(0x76, 0x76, 0x76);
 
-QFrame* MakePanel(QWidget* parent, QRect geometry) {
-    auto* panel = new platform::Panel(parent);
-    panel->setGeometry(geometry);
-    return panel;
-}
-
-QToolButton* MakeSpeedButton(QWidget* parent, const char* caption, QRect geometry) {
-    auto* button = new QToolButton(parent);
-    button->setText(QString::fromUtf8(caption));
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setGeometry(geometry);
-    return button;
-}
-
-QLabel* MakeWhiteLabel(QWidget* parent, const char* caption, QRect geometry) {
-    auto* label = new QLabel(QString::fromUtf8(caption), parent);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(palette);
-    label->setGeometry(geometry);
-    return label;
-}
-
-// A currency list. Qt tells a screen reader of a new current row as a move
-// of the focus, whether or not the list has it: a quick search or a quick
-// button moves the row while the keys stay where they are, and the reader
-// would name a row the user is not on. Only the list with the focus says so.
-class CurrencyList final : public QListWidget {
-public:
-    using QListWidget::QListWidget;
-
-protected:
-    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
-        // As the keys come into the list, a reader names the list and its
-        // size, not the row picked: the row is also the list's description.
-        setAccessibleDescription(current.data().toString());
-        if (hasFocus())
-            QListWidget::currentChanged(current, previous);
-        else
-            QAbstractItemView::currentChanged(current, previous);
-    }
-};
-
-QListWidget* MakeListBox(QWidget* parent, QRect geometry) {
-    auto* list = new CurrencyList(parent);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setUniformItemSizes(true);
-    list->setGeometry(geometry);
-    return list;
-}
-
-// A push button that shows its focus with a dotted frame inside its edge:
-// the style draws the default button as it draws a focused one, so the
-// convert button looked the same either way.
-class FocusShownButton final : public QPushButton {
-public:
-    using QPushButton::QPushButton;
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        QPushButton::paintEvent(event);
-        if (!hasFocus()) return;
-        QPainter painter(this);
-        painter.setPen(QPen(palette().color(QPalette::ButtonText), 1, Qt::DotLine));
-        painter.drawRect(rect().adjusted(4, 4, -5, -5));
-    }
-};
-
-QPushButton* MakeButton(QWidget* parent, const char* caption, QRect geometry) {
-    auto* button = new FocusShownButton(QString::fromUtf8(caption), parent);
-    button->setGeometry(geometry);
-    return button;
-}
-
-QLineEdit* MakeBorderlessEdit(QWidget* parent, const char* text, QRect geometry) {
-    auto* edit = new QLineEdit(QString::fromUtf8(text), parent);
-    edit->setFrame(false);
-    edit->setGeometry(geometry);
-    return edit;
-}
-
 void FillBackground(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, colour);
@@ -152,81 +65,6 @@ void FillBackground(QWidget* widget, const QColor& colour) {
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
-
-// Selecting by program brings the entry into view; no handler listens to it.
-void SelectEntry(QListWidget* list, int index) {
-    list->setCurrentRow(index);
-    if (QListWidgetItem* item = list->item(index)) list->scrollToItem(item);
-}
-
-// The control Tab or Shift+Tab reaches from `from` along the focus chain as
-// Qt keeps it, in the same window; none where there is no other.
-QWidget* NextInChain(QWidget* from, bool next) {
-    for (QWidget* w = next ? from->nextInFocusChain() : from->previousInFocusChain();
-         w && w != from; w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible() &&
-            !w->focusProxy() && w->window() == from->window())
-            return w;
-    }
-    return nullptr;
-}
-
-// Where the focus goes when Tab brings it to `place`: the place itself, or
-// what it hands the focus on to, or, for a place that holds controls, its
-// first (its last, going back); none while it is hidden or disabled.
-QWidget* FocusIn(QWidget* place, bool next) {
-    if (!place->isVisible() || !place->isEnabled()) return nullptr;
-    if (place->focusProxy() || (place->focusPolicy() & Qt::TabFocus)) return place;
-    QWidget* found = nullptr;
-    for (QWidget* w = place->nextInFocusChain(); w != place && place->isAncestorOf(w);
-         w = w->nextInFocusChain()) {
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible() &&
-            !w->focusProxy()) {
-            found = w;
-            if (next) break;
-        }
-    }
-    return found;
-}
-
-// The calculator's frame inside the main window. Tab runs through the
-// calculator and on into the main window's controls, as from any other
-// control (a frame of this kind would keep it inside); Esc and Ctrl+F4
-// close it, as its close box does.
-class ChildFrame final : public QMdiSubWindow {
-public:
-    // `leave` takes the focus on from the frame, forward or back.
-    ChildFrame(QWidget* parent, Qt::WindowFlags flags, std::function<bool(bool next)> leave)
-        : QMdiSubWindow(parent, flags), leave_(std::move(leave)) {
-        // A part of the main window to a screen reader, not a window of its
-        // own: such a window is never the active one, and a reader says
-        // nothing of what has the focus in it.
-        platform::ExportInRole<QMdiSubWindow, QAccessible::Pane>();
-        // The frame's own close key is the platform's (Ctrl+W on X11);
-        // Ctrl+F4 is added where that is not it already.
-        QList<QKeySequence> keys{QKeySequence(Qt::Key_Escape)};
-        const QKeySequence childWindowClose(Qt::CTRL | Qt::Key_F4);
-        if (!QKeySequence::keyBindings(QKeySequence::Close).contains(childWindowClose))
-            keys << childWindowClose;
-        for (const QKeySequence& key : keys)
-            connect(new QShortcut(key, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut),
-                    &QShortcut::activated, this, &QWidget::close);
-    }
-
-protected:
-    bool focusNextPrevChild(bool next) override {
-        QWidget* const from = QApplication::focusWidget();
-        if (!from) return QMdiSubWindow::focusNextPrevChild(next);
-        if (QWidget* w = NextInChain(from, next); w && isAncestorOf(w)) {
-            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-        return leave_(next);
-    }
-
-private:
-    std::function<bool(bool next)> leave_;
-};
 
 // The calendar's weekend days (red), its day names and the month above read
 // under the scheme the desktop sets: its colours come from the palette, and
@@ -259,29 +97,11 @@ void MakeReadable(QCalendarWidget* calendar) {
     }
 }
 
-// Opens the picker's calendar the one way Qt offers: a press on its arrow.
-void OpenCalendar(QDateEdit* picker) {
-    QStyleOptionComboBox option;
-    option.initFrom(picker);
-    option.editable = true;
-    option.subControls = QStyle::SC_All;
-    const QPoint arrow =
-        picker->style()
-            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, picker)
-            .center();
-    QMouseEvent press(QEvent::MouseButtonPress, arrow, picker->mapToGlobal(arrow), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(picker, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, arrow, picker->mapToGlobal(arrow),
-                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(picker, &release);
-}
-
 // Selects the first entry of the list (the catalogue, in its order) that
 // holds the typed text; when none does, the selection stays as it was.
 void SelectFirstHolding(QListWidget* list, const QString& typed) {
     if (const auto found = forex::FindEntry(forex::CurrencyCatalogue(), typed.toStdString()))
-        SelectEntry(list, static_cast<int>(*found));
+        platform::SelectEntry(list, static_cast<int>(*found));
 }
 
 }  // namespace
@@ -317,7 +137,7 @@ Tformmain::Tformmain(forex::Settings settings, const platform::PaneMakers& makeP
     // As the view changes its size (the window system's frame known once
     // shown), it keeps that control in view.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && client_->isAncestorOf(now)) KeepInView(now);
+        if (now && client_->isAncestorOf(now)) platform::KeepInView(scroller_, now);
     });
     scroller_->viewport()->installEventFilter(this);
     platform::Guard([this] { FormCreate(); });
@@ -339,24 +159,24 @@ void Tformmain::CreateControls(const platform::PaneMakers& makePane) {
     WebBrowser1 = makePane.main(client_);
     WebBrowser1->Widget()->setGeometry(0, 48, 697, 489);
 
-    Panel1 = MakePanel(client_, {0, 0, 699, 48});
-    SpeedButton1 = MakeSpeedButton(Panel1, "查询当日外汇排价", {160, 8, 153, 25});
-    SpeedButton2 = MakeSpeedButton(Panel1, "计算器", {536, 8, 153, 25});
-    SpeedButton3 = MakeSpeedButton(Panel1, "卢布等世界货币互换", {344, 8, 153, 25});
+    Panel1 = platform::MakePanel(client_, {0, 0, 699, 48});
+    SpeedButton1 = platform::MakeSpeedButton(Panel1, "查询当日外汇排价", {160, 8, 153, 25});
+    SpeedButton2 = platform::MakeSpeedButton(Panel1, "计算器", {536, 8, 153, 25});
+    SpeedButton3 = platform::MakeSpeedButton(Panel1, "卢布等世界货币互换", {344, 8, 153, 25});
     DateTimePicker1 = new QDateEdit(Panel1);
     DateTimePicker1->setCalendarPopup(true);
     DateTimePicker1->setDisplayFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
     DateTimePicker1->setGeometry(8, 8, 145, 25);
     MakeReadable(DateTimePicker1->calendarWidget());
 
-    Panel2 = MakePanel(client_, {0, 48, 699, 494});
+    Panel2 = platform::MakePanel(client_, {0, 48, 699, 494});
     FillBackground(Panel2, kAppWorkspace);
     Panel2->hide();
-    Label1 = MakeWhiteLabel(Panel2, "请在下面文本框输入金额：", {504, 12, 170, 13});
-    lbl1 = MakeWhiteLabel(Panel2, "快速定位", {11, 12, 59, 13});
-    lbl2 = MakeWhiteLabel(Panel2, "快速定位", {242, 13, 60, 13});
+    Label1 = platform::MakeWhiteLabel(Panel2, "请在下面文本框输入金额：", {504, 12, 170, 13});
+    lbl1 = platform::MakeWhiteLabel(Panel2, "快速定位", {11, 12, 59, 13});
+    lbl2 = platform::MakeWhiteLabel(Panel2, "快速定位", {242, 13, 60, 13});
 
-    ListBox1 = MakeListBox(Panel2, {8, 37, 225, 244});
+    ListBox1 = platform::MakeListBox(Panel2, {8, 37, 225, 244});
     const int rowHeight = ListItemHeight();
     for (std::string_view entry : forex::CurrencyCatalogue()) {
         auto* item = new QListWidgetItem(QString::fromUtf8(entry.data(), qsizetype(entry.size())));
@@ -364,7 +184,7 @@ void Tformmain::CreateControls(const platform::PaneMakers& makePane) {
         ListBox1->addItem(item);
     }
 
-    Button1 = MakeButton(Panel2, "选好币种点这里开始转换", {480, 67, 210, 33});
+    Button1 = platform::MakeButton(Panel2, "选好币种点这里开始转换", {480, 67, 210, 33});
     {
         ui::SetCaptionColour(Button1, Qt::red);
         QFont bold = Button1->font();
@@ -373,8 +193,8 @@ void Tformmain::CreateControls(const platform::PaneMakers& makePane) {
     }
     Button1->setDefault(true);  // the converter panel's default: Enter in the amount field
 
-    ListBox2 = MakeListBox(Panel2, {240, 37, 225, 244});
-    Edit1 = MakeBorderlessEdit(Panel2, "100", {480, 36, 209, 21});
+    ListBox2 = platform::MakeListBox(Panel2, {240, 37, 225, 244});
+    Edit1 = platform::MakeBorderlessEdit(Panel2, "100", {480, 36, 209, 21});
 
     WebBrowser2 = makePane.result(Panel2);
     WebBrowser2->Widget()->setGeometry(8, 288, 681, 201);
@@ -383,16 +203,16 @@ void Tformmain::CreateControls(const platform::PaneMakers& makePane) {
     GroupBox1->setGeometry(480, 104, 209, 177);
     FillBackground(GroupBox1, ui::kMoneyGreen);
     // Stacked top to bottom as 2, 4, 3, 5.
-    Button2 = MakeButton(GroupBox1, "人民币->卢布", {24, 16, 153, 33});
-    Button3 = MakeButton(GroupBox1, "人民币->美元", {24, 96, 153, 33});
-    Button4 = MakeButton(GroupBox1, "卢布->人民币", {24, 56, 153, 33});
-    Button5 = MakeButton(GroupBox1, "美元->人民币", {24, 136, 153, 33});
+    Button2 = platform::MakeButton(GroupBox1, "人民币->卢布", {24, 16, 153, 33});
+    Button3 = platform::MakeButton(GroupBox1, "人民币->美元", {24, 96, 153, 33});
+    Button4 = platform::MakeButton(GroupBox1, "卢布->人民币", {24, 56, 153, 33});
+    Button5 = platform::MakeButton(GroupBox1, "美元->人民币", {24, 136, 153, 33});
     // Enter presses the focused quick button, as Space does; the convert
     // button takes Enter as the panel's default.
     for (QPushButton* quick : {Button2, Button3, Button4, Button5}) quick->setAutoDefault(true);
 
-    edt1 = MakeBorderlessEdit(Panel2, "中国", {74, 8, 160, 21});
-    edt2 = MakeBorderlessEdit(Panel2, "俄罗斯", {305, 9, 160, 21});
+    edt1 = platform::MakeBorderlessEdit(Panel2, "中国", {74, 8, 160, 21});
+    edt2 = platform::MakeBorderlessEdit(Panel2, "俄罗斯", {305, 9, 160, 21});
 
     // Along the top of the result pane, where the result will show; the
     // buttons the user may click again stay in view.
@@ -476,48 +296,17 @@ bool Tformmain::focusNextPrevChild(bool next) {
     // the controls in the order set above, then the calculator while it
     // shows in here, and within one control (a pane and its find bar) as
     // Qt's chain runs.
-    QWidget* const from = QApplication::focusWidget();
     QList<QWidget*> order = tabOrder_;
     if (calculatorFrame_) order << calculatorFrame_;
-    const auto holds = [from](const QWidget* place) {
-        return place == from || place->isAncestorOf(from);
-    };
-    const qsizetype at =
-        from ? std::find_if(order.cbegin(), order.cend(), holds) - order.cbegin() : order.size();
-    if (at == order.size()) return QWidget::focusNextPrevChild(next);
-    const auto reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
-    if (QWidget* w = NextInChain(from, next); w && order[at]->isAncestorOf(w)) {
-        w->setFocus(reason);
-        return true;
-    }
-    const qsizetype count = order.size();
-    for (qsizetype step = 1; step < count; ++step) {
-        QWidget* const place = order[(at + (next ? step : count - step)) % count];
-        if (UnderCalculator(place)) continue;
-        if (QWidget* w = FocusIn(place, next)) {
-            w->setFocus(reason);
-            return true;
-        }
-    }
-    return false;
-}
-
-void Tformmain::KeepInView(const QWidget* control) {
-    // The whole control, not only its text cursor as the scroll area would
-    // keep a field; as much of it as fits, from its top left.
-    const QRect own(control->mapTo(client_, QPoint()), control->size());
-    const QSize view = scroller_->viewport()->size();
-    const QSize kept = own.size().boundedTo(view);
-    scroller_->ensureVisible(own.left() + kept.width() / 2, own.top() + kept.height() / 2,
-                             (kept.width() + 1) / 2, (kept.height() + 1) / 2);
+    const std::optional<bool> moved = platform::TabAlong(
+        order, next, [this](const QWidget* place) { return UnderCalculator(place); });
+    return moved ? *moved : QWidget::focusNextPrevChild(next);
 }
 
 bool Tformmain::UnderCalculator(const QWidget* place) const {
     if (!calculatorFrame_ || calculatorFrame_->isHidden() || place == calculatorFrame_)
         return false;
-    const QRect own(place->mapTo(client_, QPoint()), place->size());
-    const QRect hidden = own & calculatorFrame_->geometry();
-    return 2LL * hidden.width() * hidden.height() > 1LL * own.width() * own.height();
+    return platform::MostlyCovered(place, calculatorFrame_);
 }
 
 void Tformmain::WireHandlers() {
@@ -542,8 +331,10 @@ void Tformmain::WireHandlers() {
     // Every change of the text, each keystroke included, searches again.
     ConnectGuarded(edt1, &QLineEdit::textChanged, this, &Tformmain::edt1Change);
     ConnectGuarded(edt2, &QLineEdit::textChanged, this, &Tformmain::edt2Change);
-    edt1->installEventFilter(this);
-    edt2->installEventFilter(this);
+    // Text an input method commits searches once the commit is over.
+    typed_ = new platform::CommitDelay(this);
+    typed_->Watch(edt1);
+    typed_->Watch(edt2);
     ConnectGuarded(Button1, &QPushButton::clicked, this, &Tformmain::Button1Click);
     ConnectGuarded(Button2, &QPushButton::clicked, this, &Tformmain::Button2Click);
     ConnectGuarded(Button3, &QPushButton::clicked, this, &Tformmain::Button3Click);
@@ -579,38 +370,15 @@ void Tformmain::AttachCalculator(TForm1* form) { Form1 = form; }
 QMdiSubWindow* Tformmain::CalculatorFrame() const { return calculatorFrame_; }
 
 void Tformmain::FitTo(const QScreen* screen) {
-    QSize size(kClientWidth, kClientHeight);
-    if (screen) {
-        // The window system's frame, once it is known; before the window
-        // first shows, room for a caption bar and borders.
-        const QMargins frame = windowHandle() && !windowHandle()->frameMargins().isNull()
-                                   ? windowHandle()->frameMargins()
-                                   : QMargins(4, 32, 4, 4);
-        const QSize room = screen->availableGeometry().size() -
-                           QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
-        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroller_);
-        if (size.height() > room.height()) {
-            size.setHeight(room.height());
-            size.rwidth() += bar;
-        }
-        if (size.width() > room.width()) {
-            size.setWidth(room.width());
-            size.setHeight(std::min(size.height() + bar, room.height()));
-        }
-    }
-    setFixedSize(size);
+    setFixedSize(
+        platform::FittedSize(this, screen, {kClientWidth, kClientHeight},
+                             style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroller_)));
 }
 
 void Tformmain::ShowCentred() {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         FitTo(screen);
-        const QRect area = screen->availableGeometry();
-        const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-        const QSize outer = size().grownBy(frame);
-        // Centred, frame and all, and never above or left of the available
-        // area: a window's position is its frame's.
-        move(std::max(area.left(), area.center().x() - outer.width() / 2),
-             std::max(area.top(), area.center().y() - outer.height() / 2));
+        move(platform::CentredPlace(this, screen));
     }
     show();
 }
@@ -625,8 +393,8 @@ void Tformmain::FormCreate() {
                           "/AD.HTML");
     WebBrowser2->Navigate(QStringLiteral("about:blank"));
 
-    SelectEntry(ListBox1, forex::kPosYuan);
-    SelectEntry(ListBox2, forex::kPosRouble);
+    platform::SelectEntry(ListBox1, forex::kPosYuan);
+    platform::SelectEntry(ListBox2, forex::kPosRouble);
 }
 
 void Tformmain::FormDestroy() {
@@ -643,11 +411,11 @@ void Tformmain::SpeedButton2Click() {
     // The calculator becomes a child of this window, inside a frame of its
     // own that draws its caption bar and close box and can be dragged about.
     if (!calculatorFrame_) {
-        auto* frame = new ChildFrame(client_,
-                                     Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                         Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                                         Qt::WindowCloseButtonHint,
-                                     [this](bool next) { return focusNextPrevChild(next); });
+        auto* frame = new platform::ChildFrame(
+            client_,
+            Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint,
+            [this](bool next) { return focusNextPrevChild(next); });
         frame->setAttribute(Qt::WA_DeleteOnClose, false);  // the close box only hides it
         frame->setOption(QMdiSubWindow::RubberBandMove, false);
         frame->setWidget(Form1);
@@ -711,7 +479,7 @@ void Tformmain::ShowConverter(bool shown) {
     if (shown && keysInPage)
         for (QWidget* place : tabOrder_)
             if (Panel2->isAncestorOf(place) && !UnderCalculator(place))
-                if (QWidget* first = FocusIn(place, true)) {
+                if (QWidget* first = platform::FocusIn(place, true)) {
                     first->setFocus(Qt::OtherFocusReason);
                     break;
                 }
@@ -729,7 +497,7 @@ bool Tformmain::eventFilter(QObject* watched, QEvent* event) {
             QMetaObject::invokeMethod(
                 this,
                 [this, focused = QPointer<QWidget>(focused)] {
-                    if (focused && focused->hasFocus()) KeepInView(focused);
+                    if (focused && focused->hasFocus()) platform::KeepInView(scroller_, focused);
                 },
                 Qt::QueuedConnection);
     if (watched == DateTimePicker1 && event->type() == QEvent::KeyPress) {
@@ -740,35 +508,15 @@ bool Tformmain::eventFilter(QObject* watched, QEvent* event) {
         }
         if (key->key() == Qt::Key_F4 ||
             (key->key() == Qt::Key_Down && key->modifiers() == Qt::AltModifier)) {
-            OpenCalendar(DateTimePicker1);
+            platform::OpenCalendar(DateTimePicker1);
             return true;
         }
-    }
-    if (event->type() == QEvent::InputMethod &&
-        !static_cast<QInputMethodEvent*>(event)->commitString().isEmpty()) {
-        committedIn_ = watched;  // the text it changes now is the input method's
-        const auto done = [this] { committedIn_ = nullptr; };
-        QMetaObject::invokeMethod(this, done, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
 }
 
-// Text an input method commits searches once the commit is over, and only
-// while the field keeps the focus: the input method also commits what is
-// being composed when the focus leaves, for a click into a list, and the
-// list must not move under that click.
 void Tformmain::SearchTyped(QLineEdit* field, QListWidget* list) {
-    if (committedIn_ != field) {
-        SelectFirstHolding(list, field->text());
-        return;
-    }
-    QMetaObject::invokeMethod(
-        this,
-        [this, field, list] {
-            if (field->hasFocus())
-                platform::Guard([&] { SelectFirstHolding(list, field->text()); });
-        },
-        Qt::QueuedConnection);
+    typed_->Changed(field, [field, list] { SelectFirstHolding(list, field->text()); });
 }
 
 void Tformmain::Button1Click() { ConvertSelected(); }
@@ -782,8 +530,8 @@ void Tformmain::Button5Click() { QuickConvert(forex::kPosUsDollar, forex::kPosYu
 
 void Tformmain::QuickConvert(int source, int target) {
     if (converting_) return;
-    SelectEntry(ListBox1, source);
-    SelectEntry(ListBox2, target);
+    platform::SelectEntry(ListBox1, source);
+    platform::SelectEntry(ListBox2, target);
     ConvertSelected();
 }
 

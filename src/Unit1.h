@@ -32,6 +32,7 @@ class HttpClient;
 }
 namespace platform {
 class Announcement;
+class CommitDelay;
 class WaitNotice;
 }  // namespace platform
 
@@ -113,8 +114,6 @@ private:
     // Whether the calculator over the controls hides most of the place: Tab
     // passes it by, as the keys in it could not be seen.
     bool UnderCalculator(const QWidget* place) const;
-    // Scrolls the client area so that the control is in view.
-    void KeepInView(const QWidget* control);
     // Tells a screen reader what a toolbar button opened; `before` had the
     // keys until then.
     void SayOpened(QWidget* opened, QWidget* before, const QString& said);
@@ -129,5 +128,5 @@ private:
     QList<QWidget*> tabOrder_;       // the controls as Tab runs through them
     QPointer<QMdiSubWindow> calculatorFrame_;  // the caption bar and frame Form1 shows in here
     bool converting_ = false;
-    QObject* committedIn_ = nullptr;  // the field an input method is committing text to
+    platform::CommitDelay* typed_ = nullptr;  // the quick-search fields' input-method commits
 };

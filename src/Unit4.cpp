@@ -3,6 +3,7 @@
 #include "UiStyle.h"
 #include "platform/shell/Announcement.h"
 #include "platform/shell/ErrorBox.h"
+#include "platform/shell/Guard.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -7,6 +7,7 @@
 #include "platform/browser/Dialogs.h"
 #include "platform/browser/MainPane.h"
 #include "platform/shell/ErrorBox.h"
+#include "platform/shell/Guard.h"
 #include "support/PaneScript.h"
 #include "support/QtTestMain.h"
 #include "support/RawHttpServer.h"

@@ -8,6 +8,7 @@
 #include "platform/browser/FindBar.h"
 #include "platform/browser/MainPane.h"
 #include "platform/shell/ErrorBox.h"
+#include "platform/shell/WaitWhile.h"
 #include "support/AccessibilityEvents.h"
 #include "support/ErrorBoxes.h"
 #include "support/FakeRun.h"

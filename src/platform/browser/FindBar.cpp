@@ -52,7 +52,7 @@ FindBar::FindBar(QWebEnginePage* page, QWidget* parent) : QWidget(parent), page_
     connect(previous, &QToolButton::clicked, this, [this] { Step(true); });
     connect(next, &QToolButton::clicked, this, [this] { Step(false); });
     connect(close, &QToolButton::clicked, this, &FindBar::Close);
-    connect(page_, &QWebEnginePage::findTextFinished, this, &FindBar::Show);
+    connect(page_, &QWebEnginePage::findTextFinished, this, &FindBar::ShowCount);
     hide();
 }
 
@@ -100,7 +100,7 @@ void FindBar::Find(bool backward) {
     page_->findText(text, backward ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags());
 }
 
-void FindBar::Show(const QWebEngineFindTextResult& result) {
+void FindBar::ShowCount(const QWebEngineFindTextResult& result) {
     if (field_->text().isEmpty()) return;
     status_->setText(result.numberOfMatches() == 0 ? QStringLiteral("没有找到")
                                                    : QStringLiteral("第 %1 项，共 %2 项")

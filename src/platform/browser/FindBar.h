@@ -33,7 +33,8 @@ protected:
 
 private:
     void Find(bool backward);
-    void Show(const QWebEngineFindTextResult& result);
+    // Shows how many matches there are and which one is shown, and says it.
+    void ShowCount(const QWebEngineFindTextResult& result);
 
     QWebEnginePage* page_;
     QLineEdit* field_;

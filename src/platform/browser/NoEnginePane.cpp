@@ -2,7 +2,6 @@
 
 #include "platform/browser/Addresses.h"
 #include "platform/browser/PageText.h"
-#include "platform/browser/WebEnginePane.h"
 
 namespace platform {
 

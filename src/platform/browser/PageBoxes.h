@@ -1,24 +1,12 @@
 // The rule every box a page raises follows (alert, confirm, prompt,
-// leave-page, sign-in, save, print, the question about another program).
-//
-// One box at a time in the whole program: a page's box shows only while its
-// pane can be seen and no other modal box of the program is up (the
-// program's error boxes, the calculator's, the user's own print and PDF
-// dialogs, a download's save dialog, another page's box); a request that
-// comes meanwhile gets the answer a closed box gives, and the page's next one
-// may show once that box has closed.
-//
-// A page's own save and print boxes come once per user action: after one, a
-// page asks in vain until the user clicks or types in the pane, or goes to
-// another page (the engine holds a page's further downloads while a box is
-// open and hands them over when it closes). A box a page asks for moments
-// after its last offers to stop the page's boxes; once stopped, its dialogs
-// and sign-ins are answered as closed.
-//
-// Only a navigation of the user's or the program's gives a page a clean
-// slate (the stop lifted, the boxes' timing forgotten): whose a navigation is
-// the page's NavigationOrigin tells. A page that raises boxes carries its
-// rule.
+// leave-page, sign-in, save, print, the question about another program): one
+// box at a time in the whole program, and only while its pane can be seen
+// and no other modal box of the program is up; a request meanwhile gets the
+// answer a closed box gives. A page's own save and print boxes come once per
+// user action. A box that comes moments after the page's last offers to stop
+// the page's boxes. Only a navigation of the user's or the program's gives a
+// page a clean slate (the stop lifted, the timing forgotten): whose a
+// navigation is, the page's NavigationOrigin tells.
 #pragma once
 
 #include <QElapsedTimer>

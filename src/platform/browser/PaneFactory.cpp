@@ -4,7 +4,7 @@
 #include "platform/browser/MainPane.h"
 #include "platform/browser/NoEnginePane.h"
 #include "platform/browser/ResultPane.h"
-#include "platform/shell/Application.h"
+#include "platform/browser/WebEngine.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 #include "platform/browser/WebEnginePane.h"
 
 #include "platform/browser/Addresses.h"
-#include "platform/shell/Application.h"
+#include "platform/browser/WebEngine.h"
 #include "platform/shell/ErrorBox.h"
 
 #include <QContextMenuEvent>

@@ -1,19 +1,14 @@
 // What every page of the program's panes is asked, each by a handler of its
-// own. Each page lives in a profile of its own, off the record, made with the
-// page and gone with it, so that the profile's downloads are the page's: the
-// engine's own answer to whose download it is can name a page that has gone.
-// A page kind may answer its loads, a certificate the engine does not trust, a
-// sign-in, a new window and a download its own way; by default the certificate
-// is refused, no password asked for, no window opened and nothing downloaded.
-// A download request a page kind refuses goes once the engine has the answer
-// (the profile, which lives as long as the page, would keep it otherwise).
-// Nothing the engine reports reaches a page that is going. What every page answers alike: the
-// features a page may ask for (location, camera, notifications…), full screen, the file system and
-// protocol handlers are denied at once, so that its callbacks run and nothing waits for an answer
-// that never comes. What it writes to its console stays off standard error, where a page could fill
-// the log of the desktop session: for debugging it goes to the logging category
-// "quorvane.page.console" (off unless QT_LOGGING_RULES turns on its debug messages), a line a
-// message, each cut short.
+// own. A page kind answers its loads, an untrusted certificate, a sign-in, a
+// new window and a download its own way; by default the certificate is
+// refused, no password is given, no window opens and nothing is downloaded.
+// Features (location, camera, notifications…), full screen, the file system
+// and protocol handlers are denied at once, so that nothing waits for an
+// answer. Each page has a profile of its own, off the record, that goes with
+// it: the profile's downloads are the page's, where the engine's own answer
+// can name a page that has gone. The page's console stays off standard error:
+// it goes to the logging category "quorvane.page.console" (off unless
+// QT_LOGGING_RULES turns on its debug messages), a line a message, cut short.
 #pragma once
 
 #include <QWebEnginePage>

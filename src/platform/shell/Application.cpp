@@ -2,17 +2,13 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLoggingCategory>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QSettings>
-#include <QWebEngineProfile>
 
 #include <cerrno>
-#include <cstdlib>
 
 #include <sys/stat.h>
-#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -23,15 +19,11 @@ namespace {
 constexpr char kQuickBackend[] = "QT_QUICK_BACKEND";
 constexpr char kXcbOpenGl[] = "QT_XCB_GL_INTEGRATION";
 constexpr char kDisableSandbox[] = "QTWEBENGINE_DISABLE_SANDBOX";
-constexpr char kLinuxAccessibility[] = "QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY";
 
 // What Qt and the web engine say of the choices made here, once, at start:
 // harmless, but a user who starts the program from a terminal reads them as
-// errors. Each is silenced at its source and nothing else is; a user's own
-// QT_LOGGING_RULES still wins over the rules here.
-//   The web engine's report of its set-up, said as it starts.
-constexpr char kQuietWhileEngineStarts[] = "qt.webenginecontext.info=false";
-//   Lines in the default category, which no rule can single out: no OpenGL
+// errors. Each is silenced at its source and nothing else is.
+//   Lines in the default category, which no logging rule can single out: no OpenGL
 //   context on X11 (while the application object is made), the sandbox off
 //   (as the engine starts), and the engine drawing without OpenGL (when it
 //   first draws); and, from Qt 6.8 on, the engine's look for the GPU's
@@ -87,9 +79,6 @@ void NameRuntimeFolder() {
     qputenv("XDG_RUNTIME_DIR", path);
 }
 
-// The room the engine's first pages take in /dev/shm, with some to spare.
-constexpr off_t kSharedMemoryRoom = off_t(4) << 20;
-
 // Whether the web engine starts without its sandbox: Chromium refuses to
 // start it for root, and a user may turn it off with the variable.
 bool sandboxOff = false;
@@ -97,8 +86,8 @@ bool sandboxOff = false;
 }  // namespace
 
 std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
-    // The sandbox switch is set again only while the engine starts (see
-    // StartWebEngine); until then no program started from here sees it.
+    // The sandbox switch is set again only while the web engine starts;
+    // until then no program started from here sees it.
     sandboxOff = geteuid() == 0 || qEnvironmentVariableIsSet(kDisableSandbox);
     qunsetenv(kDisableSandbox);
     if (!previousHandler) previousHandler = qInstallMessageHandler(DropHarmlessLines);
@@ -124,41 +113,6 @@ std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
     return app;
 }
 
-bool WebEngineCanStart() {
-    // Once per run: as the engine makes its shared memory, a file of its
-    // own in /dev/shm, and room in it. A full /dev/shm still lets a file be
-    // made; an engine started on one shows nothing, or (Qt 6.8) ends the
-    // program.
-    static const bool can = [] {
-        char probe[] = "/dev/shm/.quorvane.XXXXXX";
-        const int fd = ::mkstemp(probe);
-        if (fd < 0) return false;
-        ::unlink(probe);
-        const bool room = ::posix_fallocate(fd, 0, kSharedMemoryRoom) == 0;
-        ::close(fd);
-        return room;
-    }();
-    return can;
-}
-
-void StartWebEngine() {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    // The engine reads the switch once, as it starts, and hands it on to its
-    // own processes on their command lines; then it goes again, so that no
-    // program started from here (the desktop's browser for a link, one built
-    // on the same engine) runs without its sandbox.
-    QLoggingCategory::setFilterRules(QString::fromLatin1(kQuietWhileEngineStarts));
-    if (sandboxOff) qputenv(kDisableSandbox, "1");
-    // The pages' content goes to a screen reader only with this set as the
-    // engine starts (it stays: the engine reads it again as it makes pages).
-    // It costs nothing that can be measured at start, and the engine builds
-    // the content's tree only once assistive technology asks for it.
-    if (!qEnvironmentVariableIsSet(kLinuxAccessibility)) qputenv(kLinuxAccessibility, "1");
-    QWebEngineProfile::defaultProfile();
-    qunsetenv(kDisableSandbox);
-    QLoggingCategory::setFilterRules({});
-}
+bool SandboxOff() { return sandboxOff; }
 
 }  // namespace platform

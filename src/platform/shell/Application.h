@@ -23,14 +23,8 @@ inline constexpr const char* kApplicationTitle = "Quorvane";
 // Qt would make for it, with a warning, is made here quietly and named.
 std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv);
 
-// Whether the web engine can start here: it ends the whole program as it
-// starts when it cannot make shared memory (a read-only or missing /dev/shm),
-// and on a full /dev/shm it shows nothing (Qt 6.4) or ends the program too.
-// Without it the program runs on, its panes saying why they show no page.
-bool WebEngineCanStart();
-
-// Starts the web engine, with its sandbox switch in the environment only
-// while it starts; every pane calls this before it makes its page.
-void StartWebEngine();
+// Whether the web engine is to start without its sandbox: as root, or where
+// QTWEBENGINE_DISABLE_SANDBOX was set as the application object was made.
+bool SandboxOff();
 
 }  // namespace platform

@@ -1,20 +1,15 @@
-// The application's error box and the guard every window handler runs in.
-// Any exception that leaves a handler ends there: the message is shown in a
-// modal box titled with the application title, and the program goes on.
+// The program's message boxes, its error box among them: an error's message
+// is shown in a modal box titled with the application title.
 #pragma once
 
 #include "platform/shell/Presenter.h"
-#include "platform/shell/WaitWhile.h"
 
 #include <QMessageBox>
-#include <QObject>
 #include <QString>
 
 #include <functional>
-#include <new>
 #include <string>
 #include <type_traits>
-#include <utility>
 
 class QWidget;
 
@@ -72,28 +67,5 @@ void ShowApplicationError(const std::string& message);
 // pane that cannot show): the application's error box, shown once the event
 // under way has been handled, never inside a report of the web engine.
 void TellUser(const QString& message);
-
-// Runs a handler; an exception that leaves it goes to the error box, but for
-// a handler given up because the application is quitting.
-template <class Handler>
-void Guard(Handler&& handler) noexcept {
-    try {
-        std::forward<Handler>(handler)();
-    } catch (const Abandoned&) {
-    } catch (const std::bad_alloc&) {
-        ShowApplicationError("内存不足");
-    } catch (const std::exception& error) {
-        ShowApplicationError(error.what());
-    } catch (...) {
-        ShowApplicationError("Unknown error");
-    }
-}
-
-// Connects a signal to a window's handler, which then runs inside the guard.
-template <class Sender, class Signal, class Window>
-void ConnectGuarded(Sender* sender, Signal signal, Window* window, void (Window::*handler)()) {
-    QObject::connect(sender, signal, window,
-                     [window, handler] { Guard([&] { (window->*handler)(); }); });
-}
 
 }  // namespace platform

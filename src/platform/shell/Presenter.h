@@ -10,12 +10,30 @@
 
 namespace platform {
 
+template <class Request, class Answer>
+class ScopedPresenter;
+
 // How many of the program's modal boxes are open now (one inside another
-// when a box was asked for while one was up).
-inline int& OpenModalBoxes() {
-    static int open = 0;
-    return open;
-}
+// when a box was asked for while one was up): only a box shown through a
+// presenter opens one, for as long as it is up.
+class OpenModalBox {
+public:
+    static int Now() { return Count(); }
+    OpenModalBox(const OpenModalBox&) = delete;
+    OpenModalBox& operator=(const OpenModalBox&) = delete;
+
+private:
+    template <class Request, class Answer>
+    friend class ScopedPresenter;
+    OpenModalBox() { ++Count(); }
+    ~OpenModalBox() { --Count(); }
+    static int& Count() {
+        static int open = 0;
+        return open;
+    }
+};
+
+inline int OpenModalBoxes() { return OpenModalBox::Now(); }
 
 template <class Request, class Answer>
 class ScopedPresenter {
@@ -29,10 +47,7 @@ public:
 
     // The answer of the function in place, or of the real dialog.
     static Answer Show(const Request& request) {
-        struct Open {
-            Open() { ++OpenModalBoxes(); }
-            ~Open() { --OpenModalBoxes(); }
-        } open;
+        const OpenModalBox open;
         return Slot() ? Slot()(request) : PresentForReal(request);
     }
 

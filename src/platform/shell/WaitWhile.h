@@ -8,12 +8,13 @@
 // what it brings is dropped, with the input held.
 #pragma once
 
+#include "platform/shell/Abandoned.h"
+
 #include <QElapsedTimer>
 #include <QFrame>
 
 #include <atomic>
 #include <functional>
-#include <stdexcept>
 #include <string>
 
 class QLabel;
@@ -21,13 +22,6 @@ class QPushButton;
 class QTimer;
 
 namespace platform {
-
-// A handler given up: the application quitting, the window closing or the
-// user stopping the wait. The error guard tells nothing of it.
-class Abandoned : public std::runtime_error {
-public:
-    Abandoned() : std::runtime_error("abandoned") {}
-};
 
 // What the user sees of a wait, a strip where it is placed: what is waited
 // for, the seconds waited so far, how to stop, and a 停止 button. Hidden but

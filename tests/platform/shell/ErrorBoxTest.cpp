@@ -1,4 +1,5 @@
 #include "platform/shell/ErrorBox.h"
+#include "platform/shell/Guard.h"
 
 #include <gtest/gtest.h>
 

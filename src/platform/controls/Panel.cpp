@@ -1,4 +1,4 @@
-#include "platform/shell/Panel.h"
+#include "platform/controls/Panel.h"
 
 #include "platform/shell/AccessibleRole.h"
 
