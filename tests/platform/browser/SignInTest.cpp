@@ -1,5 +1,5 @@
-// Sign-in in the real main pane, against a server and a proxy of loopback
-// that ask for a password: one dialog per request, nothing stored.
+// Sign-in in the real main pane, against a loopback server that asks for a
+// password, as the site or as the proxy: one dialog per request.
 #include "platform/browser/Dialogs.h"
 #include "platform/browser/MainPane.h"
 #include "support/PaneScript.h"
