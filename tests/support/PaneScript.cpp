@@ -37,6 +37,10 @@ bool KillRenderProcess(platform::WebEnginePane& pane) {
     return ended.wait(kLoadTimeoutMs);
 }
 
+QString Body(platform::WebEnginePane& pane) {
+    return Evaluate(pane, "document.body ? document.body.innerText : ''");
+}
+
 bool Show(platform::WebEnginePane& pane) {
     pane.resize(400, 300);
     pane.show();

@@ -31,6 +31,8 @@ inline constexpr int kClickTakenMs = Bound(5000);
 
 // The expression's value as text, or "<timeout>" when none came in time.
 QString Evaluate(platform::WebEnginePane& pane, const QString& expression);
+// The text the pane's document shows, read by the pane itself.
+QString Body(platform::WebEnginePane& pane);
 
 // Ends the pane's render process the way the out-of-memory killer does, and
 // waits until the pane has heard of it; false when there was none or the

@@ -39,11 +39,25 @@ RawHttpServer::~RawHttpServer() {
 }
 
 RawHttpServer::Reply RawHttpServer::Ok(const std::string& body, const std::string& extraHeaders) {
-    return Reply{"HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n" + extraHeaders +
-                     "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body,
-                 false,
-                 false,
-                 {}};
+    return KeptOpen("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n" + extraHeaders,
+                    body);
+}
+
+RawHttpServer::Reply RawHttpServer::Closing(const std::string& head, const std::string& body) {
+    return AsIs(head + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+}
+
+RawHttpServer::Reply RawHttpServer::KeptOpen(const std::string& head, const std::string& body) {
+    Reply reply = Closing(head, body);
+    reply.close = false;
+    return reply;
+}
+
+RawHttpServer::Reply RawHttpServer::CsvAttachment(const std::string& body) {
+    return Closing(
+        "HTTP/1.1 200 OK\r\nContent-Type: text/csv\r\n"
+        "Content-Disposition: attachment; filename=\"rates.csv\"\r\n",
+        body);
 }
 
 void RawHttpServer::SetDefaultReply(Reply reply) {

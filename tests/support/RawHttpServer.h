@@ -59,6 +59,16 @@ public:
 
     // A 200 reply with a Content-Length body, the connection kept open.
     static Reply Ok(const std::string& body, const std::string& extraHeaders = "");
+    // The status line and header fields given (each ending its line), a
+    // Content-Length for the body and the body; the connection closed after
+    // it, or kept open.
+    static Reply Closing(const std::string& head, const std::string& body);
+    static Reply KeptOpen(const std::string& head, const std::string& body);
+    // The bytes as they are, the connection closed after them: a reply cut
+    // short, or not well formed.
+    static Reply AsIs(std::string bytes) { return {std::move(bytes)}; }
+    // A download: rates.csv as an attachment, the connection closed after it.
+    static Reply CsvAttachment(const std::string& body = "USD,7.10\n");
     // Accepts the request and never answers.
     static Reply Silent() { return {"", false, true, {}}; }
 

@@ -25,20 +25,6 @@
 namespace {
 
 enum class PageBox { Alert, Print };
-enum class Other { PdfDialog, PrintDialog, CalculatorError, ApplicationError };
-// What navigates the page once the user has stopped its boxes: the page
-// itself after a click on nothing (a reload, a script's `location =`) or after
-// a key (`location =`), the menu's reload, a link the user clicks or takes
-// with Enter.
-enum class Then {
-    PagesReload,
-    PagesLocation,
-    PagesLocationAfterAKey,
-    MenusReload,
-    UsersLink,
-    UsersLinkByEnter
-};
-
 // A page that raises a box of the kind asked for every 100 ms once told to
 // start, and counts its tries in its title ("tries N").
 std::string BoxingPage() {
@@ -94,6 +80,118 @@ void ClickKeys(TForm1& form, const QStringList& keys) {
     }
 }
 
+// A page's boxes while another box of the program is open: the page starts
+// asking inside that box, as soon as it is open.
+struct WhileAnotherBox {
+    explicit WhileAnotherBox(PageBox kind) : kind(kind) {
+        server.Route("/page", RawHttpServer::Ok(BoxingPage()));
+    }
+    bool Open() { return ShowAndLoad(pane, QString::fromStdString(server.Url("/page"))); }
+    // Inside the other box: the page starts, and asks in vain.
+    void WhileOpen() {
+        pane.page()->runJavaScript(kind == PageBox::Alert ? "start('alert')" : "start('print')");
+        pageAsked = asking.More(3, true);
+        shownWhileOpen = pageBoxes;
+    }
+    // The page asked while the box was open, and got no box until it had
+    // closed; then its next box shows, and only that one.
+    void Check() {
+        QVERIFY(pageAsked);
+        QCOMPARE(shownWhileOpen, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(pageBoxes, 1, kLoadTimeoutMs);
+        QVERIFY(asking.More(3));
+        QCOMPARE(pageBoxes, 1);
+    }
+
+    PageBox kind;
+    RawHttpServer server;
+    platform::MainPane pane{nullptr};
+    Asking asking{pane, kind};
+    int pageBoxes = 0;
+    int shownWhileOpen = -1;
+    bool pageAsked = false;
+    platform::ScopedPageDialogPresenter dialogs{[this](const platform::PageDialogRequest&) {
+        ++pageBoxes;
+        return platform::PageDialogAnswer{true, {}, true};  // and no more of them
+    }};
+    platform::ScopedPrintPresenter prints{[this](const platform::PrintRequest&) {
+        ++pageBoxes;
+        return false;
+    }};
+    platform::ScopedSaveFilePresenter where{[this](const platform::SaveFileRequest&) {
+        WhileOpen();
+        return platform::SaveFileAnswer();
+    }};
+    platform::ScopedMessageBoxPresenter messages{[this](const platform::MessageBoxRequest& r) {
+        WhileOpen();
+        return r.defaultButton;
+    }};
+};
+
+// The rows of a page's box of each kind.
+void KindRows(const char* format) {
+    QTest::addColumn<int>("kind");
+    QTest::addRow(format, "alert") << int(PageBox::Alert);
+    QTest::addRow(format, "print") << int(PageBox::Print);
+}
+
+// A page whose title counts its loads, with a link to itself at its foot;
+// its alerts stop when the stop is offered, its print box is closed.
+struct CleanSlate {
+    explicit CleanSlate(PageBox kind) : alerts(kind == PageBox::Alert) {
+        server.Route("/page",
+                     RawHttpServer::Ok("<title>loading</title><p>rates</p>"
+                                       "<a href=\"/page\" style=\"position:absolute;top:240px;"
+                                       "left:0;width:200px;height:40px\">again</a><script>"
+                                       "var l=(+sessionStorage.loads||0)+1;sessionStorage.loads=l;"
+                                       "document.title='load '+l;</script>"));
+    }
+    bool Open() {
+        return ShowAndLoad(pane, QString::fromStdString(server.Url("/page"))) &&
+               QTest::qWaitFor([&] { return pane.title() == "load 1"; }, kLoadTimeoutMs);
+    }
+    // Asks as the page does, and waits until the engine has its answer.
+    bool Ask(const QString& sign) {
+        if (alerts)
+            pane.page()->runJavaScript("alert('a');alert('b');document.title='" + sign + "';");
+        else
+            pane.page()->runJavaScript("print();document.title='" + sign + "';");
+        return QTest::qWaitFor([&] { return pane.title() == sign; }, kLoadTimeoutMs) &&
+               (alerts ||
+                QTest::qWaitFor([&] { return printRequests.count() > 0; }, kLoadTimeoutMs));
+    }
+    // The page has asked (the second alert offered the stop); true when it
+    // got the boxes it should.
+    bool AskFirst() {
+        if (!Ask("asked")) return false;
+        before = boxes;
+        printRequests.clear();
+        return before == (alerts ? 2 : 1);
+    }
+    // The page navigated has its second load, and asks again: the boxes it
+    // gets, times two for the alerts.
+    void CheckBoxesAfter(int boxesAfter) {
+        QTRY_COMPARE_WITH_TIMEOUT(pane.title(), QString("load 2"), kLoadTimeoutMs);
+        QVERIFY(Ask("asked again"));
+        QCOMPARE(boxes - before, alerts ? 2 * boxesAfter : boxesAfter);
+    }
+
+    bool alerts;
+    RawHttpServer server;
+    int boxes = 0;
+    int before = 0;
+    platform::ScopedPageDialogPresenter dialogs{[this](const platform::PageDialogRequest& r) {
+        ++boxes;
+        return platform::PageDialogAnswer{true, {}, r.offerStop};  // stops when offered
+    }};
+    platform::ScopedPrintPresenter prints{[this](const platform::PrintRequest&) {
+        ++boxes;
+        return false;
+    }};
+    platform::MainPane pane{nullptr};
+    QSignalSpy printRequests{pane.page(), &QWebEnginePage::printRequested};
+};
+
 }  // namespace
 
 class BoxRuleTest : public QObject {
@@ -102,200 +200,131 @@ private slots:
     // The page's box comes while another box of the program is open: it
     // is answered as a closed one, and once that box has closed the page's
     // next one shows (once: the user stops the alerts, cancels the print).
-    void aPagesBoxWaitsForTheProgramsOwn_data() {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<int>("other");
-        for (const auto& [kind, name] :
-             {std::pair{PageBox::Alert, "alert"}, std::pair{PageBox::Print, "print"}}) {
-            QTest::addRow("%s over the PDF dialog", name) << int(kind) << int(Other::PdfDialog);
-            QTest::addRow("%s over the calculator's error box", name)
-                << int(kind) << int(Other::CalculatorError);
-            QTest::addRow("%s over the application's error box", name)
-                << int(kind) << int(Other::ApplicationError);
-        }
-        QTest::addRow("alert over the print dialog")
-            << int(PageBox::Alert) << int(Other::PrintDialog);
+    void aPagesBoxWaitsForThePdfDialog_data() { KindRows("%s over the PDF dialog"); }
+    void aPagesBoxWaitsForThePdfDialog() {
+        QFETCH(int, kind);
+        WhileAnotherBox run{PageBox(kind)};
+        QVERIFY(run.Open());
+        QVERIFY(ChooseFromMenu(run.pane, {40, 50}, QString::fromUtf8("另存为 PDF…")));
+        run.Check();
     }
 
-    void aPagesBoxWaitsForTheProgramsOwn() {
+    void aPagesBoxWaitsForTheCalculatorsErrorBox_data() {
+        KindRows("%s over the calculator's error box");
+    }
+    void aPagesBoxWaitsForTheCalculatorsErrorBox() {
         QFETCH(int, kind);
-        QFETCH(int, other);
-        RawHttpServer server;
-        server.Route("/page", RawHttpServer::Ok(BoxingPage()));
-        platform::MainPane pane(nullptr);
-        QVERIFY(ShowAndLoad(pane, QString::fromStdString(server.Url("/page"))));
-        Asking asking{pane, PageBox(kind)};
-
-        int pageBoxes = 0;
-        platform::ScopedPageDialogPresenter dialogs([&](const platform::PageDialogRequest&) {
-            ++pageBoxes;
-            return platform::PageDialogAnswer{true, {}, true};  // and no more of them
-        });
-        platform::ScopedPrintPresenter prints([&](const platform::PrintRequest&) {
-            ++pageBoxes;
-            return false;
-        });
-        // The other box, while it is open: the page starts, and asks in vain.
-        int shownWhileOpen = -1;
-        bool pageAsked = false;
-        const auto whileOpen = [&] {
-            pane.page()->runJavaScript(PageBox(kind) == PageBox::Alert ? "start('alert')"
-                                                                       : "start('print')");
-            pageAsked = asking.More(3, true);
-            shownWhileOpen = pageBoxes;
-        };
-        platform::ScopedSaveFilePresenter where([&](const platform::SaveFileRequest&) {
-            whileOpen();
-            return platform::SaveFileAnswer();
-        });
-        platform::ScopedMessageBoxPresenter messages([&](const platform::MessageBoxRequest& r) {
-            whileOpen();
-            return r.defaultButton;
-        });
+        WhileAnotherBox run{PageBox(kind)};
+        QVERIFY(run.Open());
         ScopedCalculatorState fresh;
         TForm1 calculator;
-        switch (Other(other)) {
-            case Other::PdfDialog:
-                QVERIFY(ChooseFromMenu(pane, {40, 50}, QString::fromUtf8("另存为 PDF…")));
-                break;
-            case Other::PrintDialog:
-                // The user's print dialog opens over the page; its answer
-                // counts as the user's, not the page's.
-                {
-                    platform::ScopedPrintPresenter userPrint([&](const platform::PrintRequest&) {
-                        whileOpen();
-                        return false;
-                    });
-                    QVERIFY(ChooseFromMenu(pane, {40, 50}, QString::fromUtf8("打印…")));
-                }
-                break;
-            case Other::CalculatorError:
-                calculator.show();
-                QVERIFY(QTest::qWaitForWindowExposed(&calculator));
-                ClickKeys(calculator, {"5", "÷", "0", "="});
-                break;
-            case Other::ApplicationError:
-                platform::Guard([] { throw std::runtime_error("换算服务没有回答"); });
-                break;
+        calculator.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&calculator));
+        ClickKeys(calculator, {"5", "÷", "0", "="});
+        run.Check();
+    }
+
+    void aPagesBoxWaitsForTheApplicationsErrorBox_data() {
+        KindRows("%s over the application's error box");
+    }
+    void aPagesBoxWaitsForTheApplicationsErrorBox() {
+        QFETCH(int, kind);
+        WhileAnotherBox run{PageBox(kind)};
+        QVERIFY(run.Open());
+        platform::Guard([] { throw std::runtime_error("换算服务没有回答"); });
+        run.Check();
+    }
+
+    // The user's print dialog opens over the page; its answer counts as the
+    // user's, not the page's.
+    void anAlertWaitsForTheUsersPrintDialog() {
+        WhileAnotherBox run{PageBox::Alert};
+        QVERIFY(run.Open());
+        {
+            platform::ScopedPrintPresenter userPrint([&](const platform::PrintRequest&) {
+                run.WhileOpen();
+                return false;
+            });
+            QVERIFY(ChooseFromMenu(run.pane, {40, 50}, QString::fromUtf8("打印…")));
         }
-        QVERIFY(pageAsked);
-        QCOMPARE(shownWhileOpen, 0);
-        // Closed: the page's next box shows, and only that one.
-        QTRY_COMPARE_WITH_TIMEOUT(pageBoxes, 1, kLoadTimeoutMs);
-        QVERIFY(asking.More(3));
-        QCOMPARE(pageBoxes, 1);
+        run.Check();
     }
 
     // The user stopped the page's alerts, or had its print box; then acts in
-    // the pane and the page navigates. A click that starts nothing claims
+    // the pane and the page navigates. A press that starts nothing claims
     // nothing: the page's own reload keeps the stop and the claim, and so
     // does its script's `location =`, which the engine reports as a clicked
-    // link. The menu's reload and a link the user clicks are the user's: a
-    // clean slate.
-    void onlyTheUsersNavigationGivesACleanSlate_data() {
+    // link.
+    void thePagesOwnNavigationAfterAPressOnNothingKeepsTheStop_data() {
         QTest::addColumn<int>("kind");
-        QTest::addColumn<int>("then");
-        QTest::addColumn<int>("boxesAfter");
+        QTest::addColumn<bool>("byKey");  // the press on nothing is a key, not a click
+        QTest::addColumn<QString>("navigation");
         for (const auto& [kind, name] :
              {std::pair{PageBox::Alert, "alerts"}, std::pair{PageBox::Print, "print"}}) {
             QTest::addRow("%s, a click on nothing", name)
-                << int(kind) << int(Then::PagesReload) << 0;
-            QTest::addRow("%s, the menu's reload", name)
-                << int(kind) << int(Then::MenusReload) << 1;
+                << int(kind) << false << "location.reload();";
             QTest::addRow("%s, a click on nothing, then location =", name)
-                << int(kind) << int(Then::PagesLocation) << 0;
+                << int(kind) << false << "location = location.href;";
             QTest::addRow("%s, a key, then location =", name)
-                << int(kind) << int(Then::PagesLocationAfterAKey) << 0;
+                << int(kind) << true << "location = location.href;";
         }
-        QTest::newRow("alerts, the user's link")
-            << int(PageBox::Alert) << int(Then::UsersLink) << 1;
-        QTest::newRow("alerts, Enter on the focused link")
-            << int(PageBox::Alert) << int(Then::UsersLinkByEnter) << 1;
     }
 
-    void onlyTheUsersNavigationGivesACleanSlate() {
+    void thePagesOwnNavigationAfterAPressOnNothingKeepsTheStop() {
         QFETCH(int, kind);
-        QFETCH(int, then);
-        QFETCH(int, boxesAfter);
-        const bool alerts = PageBox(kind) == PageBox::Alert;
-        RawHttpServer server;
-        server.Route("/page",
-                     RawHttpServer::Ok("<title>loading</title><p>rates</p>"
-                                       "<a href=\"/page\" style=\"position:absolute;top:240px;"
-                                       "left:0;width:200px;height:40px\">again</a><script>"
-                                       "var l=(+sessionStorage.loads||0)+1;sessionStorage.loads=l;"
-                                       "document.title='load '+l;</script>"));
-        int boxes = 0;
-        platform::ScopedPageDialogPresenter dialogs([&](const platform::PageDialogRequest& r) {
-            ++boxes;
-            return platform::PageDialogAnswer{true, {}, r.offerStop};  // stops when offered
-        });
-        platform::ScopedPrintPresenter prints([&](const platform::PrintRequest&) {
-            ++boxes;
-            return false;
-        });
-        platform::MainPane pane(nullptr);
-        QVERIFY(ShowAndLoad(pane, QString::fromStdString(server.Url("/page"))));
-        QTRY_COMPARE_WITH_TIMEOUT(pane.title(), QString("load 1"), kLoadTimeoutMs);
-        QSignalSpy printRequests(pane.page(), &QWebEnginePage::printRequested);
-        // Asks as the page does, and waits until the engine has its answer.
-        const auto ask = [&](const QString& sign) {
-            if (alerts)
-                pane.page()->runJavaScript("alert('a');alert('b');document.title='" + sign + "';");
-            else
-                pane.page()->runJavaScript("print();document.title='" + sign + "';");
-            return QTest::qWaitFor([&] { return pane.title() == sign; }, kLoadTimeoutMs) &&
-                   (alerts ||
-                    QTest::qWaitFor([&] { return printRequests.count() > 0; }, kLoadTimeoutMs));
-        };
-        // The press on nothing: after the stop; before the print, whose box
-        // it then is (one box per user action).
-        const bool byThePage = Then(then) == Then::PagesReload ||
-                               Then(then) == Then::PagesLocation ||
-                               Then(then) == Then::PagesLocationAfterAKey;
+        QFETCH(bool, byKey);
+        QFETCH(QString, navigation);
+        CleanSlate run{PageBox(kind)};
+        QVERIFY(run.Open());
         const auto pressOnNothing = [&] {
-            if (Then(then) == Then::PagesLocationAfterAKey)
-                QTest::keyClick(pane.focusProxy(), Qt::Key_A);
+            if (byKey)
+                QTest::keyClick(run.pane.focusProxy(), Qt::Key_A);
             else
-                QTest::mouseClick(pane.focusProxy(), Qt::LeftButton, {}, {40, 200});
+                QTest::mouseClick(run.pane.focusProxy(), Qt::LeftButton, {}, {40, 200});
         };
-        if (byThePage && !alerts) pressOnNothing();
-        QVERIFY(ask("asked"));
-        const int before = boxes;
-        QCOMPARE(before, alerts ? 2 : 1);  // the second alert offered the stop
+        // After the stop; before the print, whose box it then is (one box
+        // per user action).
+        if (!run.alerts) pressOnNothing();
+        QVERIFY(run.AskFirst());
+        if (run.alerts) pressOnNothing();
+        run.pane.page()->runJavaScript(navigation);
+        run.CheckBoxesAfter(0);
+    }
 
-        printRequests.clear();
-        if (byThePage && alerts) pressOnNothing();
-        switch (Then(then)) {
-            case Then::PagesReload:
-                pane.page()->runJavaScript("location.reload();");
-                break;
-            case Then::PagesLocation:
-            case Then::PagesLocationAfterAKey:
-                pane.page()->runJavaScript("location = location.href;");
-                break;
-            case Then::MenusReload:
-                QVERIFY(ChooseFromMenu(pane, {40, 200},
-                                       pane.pageAction(QWebEnginePage::Reload)->text()));
-                break;
-            case Then::UsersLink: {
-                // The mouse comes over the link, as the user's does, and clicks.
-                QSignalSpy hovered(pane.page(), &QWebEnginePage::linkHovered);
-                QTest::mouseMove(pane.focusProxy(), {40, 260});
-                QVERIFY(hovered.wait(kLoadTimeoutMs));
-                QVERIFY(ClickUntil(pane, {40, 260}, [&] { return pane.title() == "load 2"; }));
-                break;
-            }
-            case Then::UsersLinkByEnter:
-                pane.page()->runJavaScript("document.querySelector('a').focus();");
-                QTRY_COMPARE_WITH_TIMEOUT(Evaluate(pane, "document.activeElement.tagName"),
-                                          QString("A"), kLoadTimeoutMs);
-                QTest::keyClick(pane.focusProxy(), Qt::Key_Return);
-                break;
-        }
-        QTRY_COMPARE_WITH_TIMEOUT(pane.title(), QString("load 2"), kLoadTimeoutMs);
-        QVERIFY(ask("asked again"));
-        QCOMPARE(boxes - before, alerts ? 2 * boxesAfter : boxesAfter);
+    // The menu's reload and a link the user clicks, or takes with Enter, are
+    // the user's: a clean slate.
+    void theMenusReloadGivesACleanSlate_data() { KindRows("%s, the menu's reload"); }
+    void theMenusReloadGivesACleanSlate() {
+        QFETCH(int, kind);
+        CleanSlate run{PageBox(kind)};
+        QVERIFY(run.Open());
+        QVERIFY(run.AskFirst());
+        QVERIFY(ChooseFromMenu(run.pane, {40, 200},
+                               run.pane.pageAction(QWebEnginePage::Reload)->text()));
+        run.CheckBoxesAfter(1);
+    }
+
+    void theUsersLinkGivesACleanSlate() {
+        CleanSlate run{PageBox::Alert};
+        QVERIFY(run.Open());
+        QVERIFY(run.AskFirst());
+        // The mouse comes over the link, as the user's does, and clicks.
+        QSignalSpy hovered(run.pane.page(), &QWebEnginePage::linkHovered);
+        QTest::mouseMove(run.pane.focusProxy(), {40, 260});
+        QVERIFY(hovered.wait(kLoadTimeoutMs));
+        QVERIFY(ClickUntil(run.pane, {40, 260}, [&] { return run.pane.title() == "load 2"; }));
+        run.CheckBoxesAfter(1);
+    }
+
+    void enterOnTheFocusedLinkGivesACleanSlate() {
+        CleanSlate run{PageBox::Alert};
+        QVERIFY(run.Open());
+        QVERIFY(run.AskFirst());
+        run.pane.page()->runJavaScript("document.querySelector('a').focus();");
+        QTRY_COMPARE_WITH_TIMEOUT(Evaluate(run.pane, "document.activeElement.tagName"),
+                                  QString("A"), kLoadTimeoutMs);
+        QTest::keyClick(run.pane.focusProxy(), Qt::Key_Return);
+        run.CheckBoxesAfter(1);
     }
 
     // A page that asks for a password again and again: the box offers to
@@ -304,12 +333,9 @@ private slots:
         RawHttpServer server;
         server.Route("/page", RawHttpServer::Ok("<p>rates</p><script>setInterval(function(){"
                                                 "fetch('/auth');},300);</script>"));
-        server.Route("/auth", RawHttpServer::Reply{"HTTP/1.1 401 Unauthorized\r\n"
-                                                   "WWW-Authenticate: Basic realm=\"Rates\"\r\n"
-                                                   "Content-Length: 0\r\n\r\n",
-                                                   false,
-                                                   false,
-                                                   {}});
+        server.Route("/auth", RawHttpServer::KeptOpen("HTTP/1.1 401 Unauthorized\r\n"
+                                                      "WWW-Authenticate: Basic realm=\"Rates\"\r\n",
+                                                      ""));
         QList<bool> offered;  // for each box
         platform::ScopedSignInPresenter signIn(
             [&](const platform::SignInRequest& r) -> platform::SignInAnswer {
@@ -318,18 +344,13 @@ private slots:
                 cancelled.stopDialogs = r.offerStop;
                 return cancelled;
             });
-        const auto signIns = [&] {
-            int n = 0;
-            for (const std::string& r : server.Requests()) n += r.rfind("GET /auth ", 0) == 0;
-            return n;
-        };
         platform::MainPane pane(nullptr);
         QVERIFY(ShowAndLoad(pane, QString::fromStdString(server.Url("/page"))));
         QTRY_VERIFY_WITH_TIMEOUT(offered.contains(true), kLoadTimeoutMs);
         QVERIFY2(offered.indexOf(true) <= 2, qPrintable(QString::number(offered.indexOf(true))));
         const qsizetype shown = offered.size();
-        const int requests = signIns();
-        QTRY_VERIFY_WITH_TIMEOUT(signIns() >= requests + 3, kLoadTimeoutMs);
+        const std::size_t requests = server.RequestsFor("/auth");
+        QTRY_VERIFY_WITH_TIMEOUT(server.RequestsFor("/auth") >= requests + 3, kLoadTimeoutMs);
         QCOMPARE(offered.size(), shown);
     }
 };

@@ -198,9 +198,6 @@ private:
     std::shared_ptr<Counts> counts_;
 };
 
-// The ways a user stops a conversion's wait.
-enum class StopWay { Esc, StopButton, Close };
-
 // Input as the window system delivers it: queued for the event loop, the way
 // a real click or key press arrives.
 void QueueClick(QWidget* target) {
@@ -415,7 +412,7 @@ private slots:
         ErrorBoxes boxes;
         RawHttpServer converter;
         converter.Queue(RawHttpServer::Ok(ConverterPage(converter)));
-        converter.Queue(RawHttpServer::Reply{reply.toStdString(), true, false, {}});
+        converter.Queue(RawHttpServer::AsIs(reply.toStdString()));
         ConverterView view(converter);
         Tformmain& w = view.w;
         FakePaneFactory& panes = view.panes;
@@ -468,67 +465,28 @@ private slots:
 
     // The ways a wait ends before the converter answers: Esc and the 停止
     // button stop it and drop the input queued with them; the window
-    // system's close closes the window at once. The request is stopped,
-    // nothing is written or told, and the last result stays.
-    void aWaitCanBeStopped_data() {
-        QTest::addColumn<int>("way");
-        QTest::newRow("Esc") << int(StopWay::Esc);
-        QTest::newRow("停止") << int(StopWay::StopButton);
-        QTest::newRow("the window system's close") << int(StopWay::Close);
+    // system's close closes the window at once.
+    void escStopsAWait() {
+        StopAWait(
+            [](Tformmain& w) {
+                QueueKey(&w, Qt::Key_Escape, "\x1b");
+                QueueClick(w.Button5);  // dropped with the stop
+            },
+            false);
     }
 
-    void aWaitCanBeStopped() {
-        QFETCH(int, way);
-        RawHttpServer converter;
-        converter.Queue(RawHttpServer::Ok(ConverterPage(converter)));
-        converter.Queue(RawHttpServer::Silent());
-        converter.Queue(RawHttpServer::Ok(ConverterPage(converter)));
-        ErrorBoxes boxes;
-        ConverterView view(converter);
-        Tformmain& w = view.w;
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QTest::mouseClick(w.Button2, Qt::LeftButton);
-        QCOMPARE(view.panes.result->bodies.size(), 1);
-        QVERIFY(!w.pnlWait->isVisible());
-
-        bool noticeShown = false;
-        OnceAsked stopOnceAsked(
-            converter,
-            [&] {
-                noticeShown = w.pnlWait->isVisible() &&
-                              w.pnlWait->Waited()->text().startsWith(QString::fromUtf8("已等待"));
-                switch (StopWay(way)) {
-                    case StopWay::Esc:
-                        QueueKey(&w, Qt::Key_Escape, "\x1b");
-                        QueueClick(w.Button5);  // dropped with the stop
-                        break;
-                    case StopWay::StopButton:
-                        QueueClick(w.pnlWait->StopButton());
-                        QueueClick(w.Button5);
-                        break;
-                    case StopWay::Close:
-                        QWindowSystemInterface::handleCloseEvent(w.windowHandle());
-                        break;
-                }
+    void theStopButtonStopsAWait() {
+        StopAWait(
+            [](Tformmain& w) {
+                QueueClick(w.pnlWait->StopButton());
+                QueueClick(w.Button5);
             },
-            2);
-        QTest::mouseClick(w.Button4, Qt::LeftButton);  // returns once the wait has ended
-        QVERIFY(noticeShown);
-        QTRY_COMPARE_WITH_TIMEOUT(converter.ClosedWhileSilent(), 1, kLoadTimeoutMs);
-        QVERIFY(!w.Converting());
-        QVERIFY(!w.pnlWait->isVisible());
-        QVERIFY(!QApplication::overrideCursor());
-        QCOMPARE(w.isVisible(), StopWay(way) != StopWay::Close);
-        QCOMPARE(view.panes.result->bodies.size(), 1);
-        QCOMPARE(boxes.shown, QStringList());
+            false);
+    }
 
-        // The next conversion is the next request: nothing queued came through.
-        w.Button1->click();
-        QCOMPARE(view.panes.result->bodies.size(), 2);
-        const auto requests = converter.Requests();
-        QCOMPARE(requests.size(), std::size_t(3));
-        QCOMPARE(RequestLine(requests[2]), ConversionLine("100", "RUB", "CNY"));
-        QCOMPARE(boxes.shown, QStringList());
+    void theWindowSystemsCloseEndsAWait() {
+        StopAWait([](Tformmain& w) { QWindowSystemInterface::handleCloseEvent(w.windowHandle()); },
+                  true);
     }
 
     // The wait holds the input of the main window and nothing else; it hands
@@ -789,7 +747,7 @@ private slots:
     void resultPaneShowsTheFragmentInItsLiveDocument() {
         RawHttpServer converter;
         converter.Queue(RawHttpServer::Ok(ConverterPage(converter)));
-        converter.Queue(RawHttpServer::Reply{"HTTP/1.1 500 Oops\r\n\r\n", true, false, {}});
+        converter.Queue(RawHttpServer::AsIs("HTTP/1.1 500 Oops\r\n\r\n"));
         converter.Queue(RawHttpServer::Ok(ConverterPage(converter)));
         ErrorBoxes boxes;
         // The panes and the client as the program makes them: the result
@@ -934,6 +892,51 @@ private slots:
         QVERIFY(Evaluate(*result, "document.body.innerText")
                     .contains(QString::fromUtf8("Mirelko专用货币换算器")));
         QVERIFY(boxes.shown.isEmpty());
+    }
+
+private:
+    // A wait the user ends as the act does, once its notice shows: the
+    // request is stopped, nothing is written or told, the last result
+    // stays, and the window is closed or still there.
+    void StopAWait(const std::function<void(Tformmain&)>& stop, bool closes) {
+        RawHttpServer converter;
+        converter.Queue(RawHttpServer::Ok(ConverterPage(converter)));
+        converter.Queue(RawHttpServer::Silent());
+        converter.Queue(RawHttpServer::Ok(ConverterPage(converter)));
+        ErrorBoxes boxes;
+        ConverterView view(converter);
+        Tformmain& w = view.w;
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::mouseClick(w.Button2, Qt::LeftButton);
+        QCOMPARE(view.panes.result->bodies.size(), 1);
+        QVERIFY(!w.pnlWait->isVisible());
+
+        bool noticeShown = false;
+        OnceAsked stopOnceAsked(
+            converter,
+            [&] {
+                noticeShown = w.pnlWait->isVisible() &&
+                              w.pnlWait->Waited()->text().startsWith(QString::fromUtf8("已等待"));
+                stop(w);
+            },
+            2);
+        QTest::mouseClick(w.Button4, Qt::LeftButton);  // returns once the wait has ended
+        QVERIFY(noticeShown);
+        QTRY_COMPARE_WITH_TIMEOUT(converter.ClosedWhileSilent(), 1, kLoadTimeoutMs);
+        QVERIFY(!w.Converting());
+        QVERIFY(!w.pnlWait->isVisible());
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(w.isVisible(), !closes);
+        QCOMPARE(view.panes.result->bodies.size(), 1);
+        QCOMPARE(boxes.shown, QStringList());
+
+        // The next conversion is the next request: nothing queued came through.
+        w.Button1->click();
+        QCOMPARE(view.panes.result->bodies.size(), 2);
+        const auto requests = converter.Requests();
+        QCOMPARE(requests.size(), std::size_t(3));
+        QCOMPARE(RequestLine(requests[2]), ConversionLine("100", "RUB", "CNY"));
+        QCOMPARE(boxes.shown, QStringList());
     }
 };
 

@@ -287,6 +287,48 @@ private slots:
         }
     }
 
+    // Each control where the control table puts it, in its parent ("client"
+    // is the window's client area); a row is named by its control.
+    void controlsSitAsDesigned_data() {
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QRect>("geometry");
+        const auto row = [](const char* control, const char* parent, QRect geometry) {
+            QTest::newRow(control) << QString(parent) << geometry;
+        };
+        row("WebBrowser1", "client", {0, 48, 697, 489});
+        row("Panel1", "client", {0, 0, 699, 48});
+        row("SpeedButton1", "Panel1", {160, 8, 153, 25});
+        row("SpeedButton2", "Panel1", {536, 8, 153, 25});
+        row("SpeedButton3", "Panel1", {344, 8, 153, 25});
+        row("DateTimePicker1", "Panel1", {8, 8, 145, 25});
+        row("Panel2", "client", {0, 48, 699, 494});
+        row("Label1", "Panel2", {504, 12, 170, 13});
+        row("lbl1", "Panel2", {11, 12, 59, 13});
+        row("lbl2", "Panel2", {242, 13, 60, 13});
+        row("ListBox1", "Panel2", {8, 37, 225, 244});
+        row("Button1", "Panel2", {480, 67, 210, 33});
+        row("ListBox2", "Panel2", {240, 37, 225, 244});
+        row("Edit1", "Panel2", {480, 36, 209, 21});
+        row("WebBrowser2", "Panel2", {8, 288, 681, 201});
+        row("GroupBox1", "Panel2", {480, 104, 209, 177});
+        row("Button2", "GroupBox1", {24, 16, 153, 33});
+        row("Button3", "GroupBox1", {24, 96, 153, 33});
+        row("Button4", "GroupBox1", {24, 56, 153, 33});
+        row("Button5", "GroupBox1", {24, 136, 153, 33});
+        row("edt1", "Panel2", {74, 8, 160, 21});
+        row("edt2", "Panel2", {305, 9, 160, 21});
+    }
+
+    void controlsSitAsDesigned() {
+        QFETCH(QString, parent);
+        QFETCH(QRect, geometry);
+        FakeRun fake(TestSettings());
+        auto* control = fake.w.findChild<QWidget*>(QTest::currentDataTag());
+        QVERIFY(control && control->parentWidget());
+        QCOMPARE(control->parentWidget()->objectName(), parent);
+        QCOMPARE(control->geometry(), geometry);
+    }
+
     void layoutAndStacking() {
         FakeRun fake(TestSettings());
         Tformmain& w = fake.w;
@@ -294,18 +336,12 @@ private slots:
         QCOMPARE(w.minimumSize(), w.maximumSize());  // not resizable
         QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
-        QCOMPARE(w.Panel1->geometry(), QRect(0, 0, 699, 48));
-        QCOMPARE(w.Panel2->geometry(), QRect(0, 48, 699, 494));
-        QCOMPARE(fake.panes.main->geometry(), QRect(0, 48, 697, 489));
-        QCOMPARE(fake.panes.result->parentWidget(), w.Panel2);
-        QCOMPARE(fake.panes.result->geometry(), QRect(8, 288, 681, 201));
+        QCOMPARE(fake.panes.main, w.WebBrowser1->Widget());
+        QCOMPARE(fake.panes.result, w.WebBrowser2->Widget());
         // A later sibling lies above an earlier one: Panel2 covers WebBrowser1.
         const QObjectList& top = w.Panel2->parentWidget()->children();
         QCOMPARE(fake.panes.main->parentWidget(), w.Panel2->parentWidget());
         QVERIFY(top.indexOf(w.Panel2) > top.indexOf(fake.panes.main));
-        QCOMPARE(w.Button2->parentWidget(), w.GroupBox1);
-        QCOMPARE(w.Button4->geometry().top(), 56);
-        QCOMPARE(w.Button3->geometry().top(), 96);
         QCOMPARE(w.GroupBox1->palette().color(QPalette::Window), QColor(192, 220, 192));
         QCOMPARE(w.Button1->palette().color(QPalette::ButtonText), QColor(Qt::red));
         QVERIFY(w.Button1->font().bold());

@@ -170,7 +170,7 @@ private:
         RawHttpServer server;
         server.Route("/page", RawHttpServer::Ok("<title>Rates</title><p>USD 7.10</p>" +
                                                 Link(QStringLiteral("/big.bin")).toStdString()));
-        server.Route("/big.bin", {reply.toStdString(), true, false, {}});
+        server.Route("/big.bin", RawHttpServer::AsIs(reply.toStdString()));
         int asked = 0;
         platform::ScopedSaveFilePresenter where([&](const platform::SaveFileRequest&) {
             ++asked;

@@ -183,7 +183,7 @@ private slots:
         QFETCH(QString, ending);
         RawHttpServer server;
         if (ending == "aborted")
-            server.SetDefaultReply({"HTTP/1.1 204 No Content\r\n\r\n", true, false, {}});
+            server.SetDefaultReply(RawHttpServer::AsIs("HTTP/1.1 204 No Content\r\n\r\n"));
         else
             server.SetDefaultReply(RawHttpServer::Silent());
         quint16 closedPort;

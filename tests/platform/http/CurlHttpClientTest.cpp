@@ -24,8 +24,6 @@ using Reply = RawHttpServer::Reply;
 
 constexpr const char* kPath = "/ucc/convert.cgi?template=zh&Amount=100&From=CNY&To=RUB";
 
-Reply Raw(std::string bytes) { return Reply{std::move(bytes), true, false, {}}; }
-
 std::string Get(platform::CurlHttpClient& client, const std::string& url) {
     return client.Get(url);
 }
@@ -66,8 +64,9 @@ TEST(CurlHttpClient, AMalformedReplyAfterAGoodOneIsJustAFailure) {
     // " K" line onto a header of the previous reply that it has already
     // freed. The sanitizer build of this test catches the read.
     RawHttpServer server;
-    server.Queue(Raw("HTTP/1.1 200 OK\r\nX-A: a\r\nContent-Length: 2\r\n\r\nok"));
-    server.Queue(Raw("HTTP/P/1.1 2pTP/1.1 200\n K\rOContent-Length: 4\r\n\r\n2\r\nok\r\n0\r\n"));
+    server.Queue(RawHttpServer::AsIs("HTTP/1.1 200 OK\r\nX-A: a\r\nContent-Length: 2\r\n\r\nok"));
+    server.Queue(RawHttpServer::AsIs(
+        "HTTP/P/1.1 2pTP/1.1 200\n K\rOContent-Length: 4\r\n\r\n2\r\nok\r\n0\r\n"));
     server.Queue(RawHttpServer::Ok("again"));
     platform::CurlHttpClient client;
     EXPECT_EQ(Get(client, server.Url(kPath)), "ok");
@@ -117,8 +116,9 @@ TEST_P(Replies, AreUsedOrReported) {
         EXPECT_EQ(HttpErrorOf(client, server.Url(kPath)), GetParam().error);
 }
 
-std::string Status(const std::string& line, const std::string& headers = "") {
-    return line + "\r\n" + headers + "Content-Length: 4\r\n\r\nbody";
+// A status line's reply, whole and closed, with a body of four bytes.
+Reply Status(const std::string& line, const std::string& headers = "") {
+    return RawHttpServer::Closing(line + "\r\n" + headers, "body");
 }
 const std::string kLong(16385, 'x');
 
@@ -134,51 +134,49 @@ INSTANTIATE_TEST_SUITE_P(
     Outcomes, Replies,
     testing::Values(
         ReplyCase{"Chunked",
-                  {Raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
-                       "5\r\nhello\r\n7\r\n, world\r\n0\r\n\r\n")},
+                  {RawHttpServer::AsIs("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                       "5\r\nhello\r\n7\r\n, world\r\n0\r\n\r\n")},
                   "hello, world"},
-        ReplyCase{"CloseDelimited",
-                  {Raw("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\nto the end")},
-                  "to the end"},
+        ReplyCase{
+            "CloseDelimited",
+            {RawHttpServer::AsIs("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\nto the end")},
+            "to the end"},
         ReplyCase{"ShortContentLengthIsUsedAsFar",
-                  {Raw("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npart")},
+                  {RawHttpServer::AsIs("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npart")},
                   "part"},
-        ReplyCase{"NoContent", {Raw("HTTP/1.1 204 No Content\r\n\r\n")}, ""},
+        ReplyCase{"NoContent", {RawHttpServer::AsIs("HTTP/1.1 204 No Content\r\n\r\n")}, ""},
         ReplyCase{"CharsetIgnored",
-                  {Raw("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=gbk\r\n"
-                       "Content-Length: 3\r\n\r\n\xe4\xb8\xad")},
+                  {RawHttpServer::AsIs("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=gbk\r\n"
+                                       "Content-Length: 3\r\n\r\n\xe4\xb8\xad")},
                   "\xe4\xb8\xad"},
         ReplyCase{"LongestHeaderLineAllowed",
-                  {Raw("HTTP/1.1 200 OK\r\nX-Long: " + std::string(16384 - 8, 'x') +
-                       "\r\nContent-Length: 2\r\n\r\nok")},
+                  {RawHttpServer::AsIs("HTTP/1.1 200 OK\r\nX-Long: " + std::string(16384 - 8, 'x') +
+                                       "\r\nContent-Length: 2\r\n\r\nok")},
                   "ok"},
-        ReplyCase{"NotFound",
-                  {Raw(Status("HTTP/1.1 404 Not Found"))},
-                  std::nullopt,
-                  "HTTP/1.1 404 Not Found"},
         ReplyCase{
-            "Unauthorized",
-            {Raw(Status("HTTP/1.1 401 Unauthorized", "WWW-Authenticate: Basic realm=\"x\"\r\n"))},
-            std::nullopt,
-            "HTTP/1.1 401 Unauthorized"},
+            "NotFound", {Status("HTTP/1.1 404 Not Found")}, std::nullopt, "HTTP/1.1 404 Not Found"},
+        ReplyCase{"Unauthorized",
+                  {Status("HTTP/1.1 401 Unauthorized", "WWW-Authenticate: Basic realm=\"x\"\r\n")},
+                  std::nullopt,
+                  "HTTP/1.1 401 Unauthorized"},
         ReplyCase{"ProxyAuthentication",
-                  {Raw(Status("HTTP/1.1 407 Proxy Authentication Required"))},
+                  {Status("HTTP/1.1 407 Proxy Authentication Required")},
                   std::nullopt,
                   "HTTP/1.1 407 Proxy Authentication Required"},
         ReplyCase{"ServerError",
-                  {Raw(Status("HTTP/1.0 500 Internal Server Error"))},
+                  {Status("HTTP/1.0 500 Internal Server Error")},
                   std::nullopt,
                   "HTTP/1.0 500 Internal Server Error"},
         ReplyCase{"RedirectNotFollowed",
-                  {Raw(Status("HTTP/1.1 302 Found", "Location: /elsewhere\r\n"))},
+                  {Status("HTTP/1.1 302 Found", "Location: /elsewhere\r\n")},
                   std::nullopt,
                   "HTTP/1.1 302 Found"},
         ReplyCase{"NotModified",
-                  {Raw("HTTP/1.1 304 Not Modified\r\n\r\n")},
+                  {RawHttpServer::AsIs("HTTP/1.1 304 Not Modified\r\n\r\n")},
                   std::nullopt,
                   "HTTP/1.1 304 Not Modified"},
         ReplyCase{"OkWithLocation",
-                  {Raw(Status("HTTP/1.1 200 OK", "Location: http://127.0.0.1:1/\r\n"))},
+                  {Status("HTTP/1.1 200 OK", "Location: http://127.0.0.1:1/\r\n")},
                   std::nullopt,
                   "HTTP/1.1 200 OK"},
         ReplyCase{"LocationInATrailer",
@@ -196,25 +194,29 @@ INSTANTIATE_TEST_SUITE_P(
                   std::nullopt,
                   "HTTP/1.1 101 Switching Protocols"},
         ReplyCase{"StatusLineTooLong",
-                  {Raw("HTTP/1.1 200 " + kLong + "\r\n\r\n")},
+                  {RawHttpServer::AsIs("HTTP/1.1 200 " + kLong + "\r\n\r\n")},
                   std::nullopt,
                   "Max line length exceeded."},
         ReplyCase{"HeaderLineTooLong",
-                  {Raw("HTTP/1.1 200 OK\r\nX-Long: " + kLong + "\r\n\r\n")},
+                  {RawHttpServer::AsIs("HTTP/1.1 200 OK\r\nX-Long: " + kLong + "\r\n\r\n")},
                   std::nullopt,
                   "Max line length exceeded."},
         ReplyCase{"HeaderLineFarTooLong",
-                  {Raw("HTTP/1.1 200 OK\r\nX-Long: " + std::string(200 * 1024, 'x') + "\r\n\r\n")},
+                  {RawHttpServer::AsIs("HTTP/1.1 200 OK\r\nX-Long: " +
+                                       std::string(200 * 1024, 'x') + "\r\n\r\n")},
                   std::nullopt,
                   "Max line length exceeded."},
-        ReplyCase{"NothingAtAll", {Raw("")}, std::nullopt, "Connection Closed Gracefully."},
+        ReplyCase{"NothingAtAll",
+                  {RawHttpServer::AsIs("")},
+                  std::nullopt,
+                  "Connection Closed Gracefully."},
         ReplyCase{"HeadersCutOff",
-                  {Raw("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n")},
+                  {RawHttpServer::AsIs("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n")},
                   std::nullopt,
                   "Connection Closed Gracefully."},
         ReplyCase{"ChunkedCutOff",
-                  {Raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
-                       "10\r\nonly part")},
+                  {RawHttpServer::AsIs("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                       "10\r\nonly part")},
                   std::nullopt,
                   "Connection Closed Gracefully."},
         ReplyCase{"ChunkedInCapitalsCutOff",
@@ -227,42 +229,45 @@ INSTANTIATE_TEST_SUITE_P(
                   std::nullopt,
                   "换算服务在 1 秒内没有完成回复"},
         ReplyCase{"BodyOverTheCap",
-                  {Raw("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n" + std::string(5000, 'x'))},
+                  {RawHttpServer::AsIs("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n" +
+                                       std::string(5000, 'x'))},
                   std::nullopt,
                   "换算服务的回复太大（超过 4 KiB），已停止接收"},
-        ReplyCase{"ChunkedBodyOverTheCap",
-                  {Raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1388\r\n" +
-                       std::string(5000, 'x') + "\r\n0\r\n\r\n")},
-                  std::nullopt,
-                  "换算服务的回复太大（超过 4 KiB），已停止接收"},
+        ReplyCase{
+            "ChunkedBodyOverTheCap",
+            {RawHttpServer::AsIs("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1388\r\n" +
+                                 std::string(5000, 'x') + "\r\n0\r\n\r\n")},
+            std::nullopt,
+            "换算服务的回复太大（超过 4 KiB），已停止接收"},
         ReplyCase{"BodyAtTheCap",
-                  {Raw("HTTP/1.1 200 OK\r\n\r\n" + std::string(4096, 'x'))},
+                  {RawHttpServer::AsIs("HTTP/1.1 200 OK\r\n\r\n" + std::string(4096, 'x'))},
                   std::string(4096, 'x')},
         ReplyCase{"CloseDelimitedBodyOneByteOverTheCap",
-                  {Raw("HTTP/1.1 200 OK\r\n\r\n" + std::string(4097, 'x'))},
+                  {RawHttpServer::AsIs("HTTP/1.1 200 OK\r\n\r\n" + std::string(4097, 'x'))},
                   std::nullopt,
                   "换算服务的回复太大（超过 4 KiB），已停止接收"},
         ReplyCase{"GzipTransferCoding",
-                  {Raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n"
-                       "4\r\nbody\r\n0\r\n\r\n")},
+                  {RawHttpServer::AsIs("HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n"
+                                       "4\r\nbody\r\n0\r\n\r\n")},
                   std::nullopt,
                   "换算服务的回复使用了不支持的传输编码（gzip）"},
         ReplyCase{
             "ContentCodingLeftAsItCame",
-            {Raw("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 4\r\n\r\nbody")},
+            {RawHttpServer::AsIs(
+                "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 4\r\n\r\nbody")},
             "body"},
         ReplyCase{"HeaderFlood",
-                  {Raw(HeaderFlood())},
+                  {RawHttpServer::AsIs(HeaderFlood())},
                   std::nullopt,
                   "换算服务的回复头部太大（超过 64 KiB），已停止接收"},
         ReplyCase{"StatusLineWithControlAndDirectionCharacters",
-                  {Raw(Status("HTTP/1.1 500 Bad\x01\x1b[2J\xe2\x80\xae gnol\xe2\x81\xa6 \xff "
-                              "\xe2\x80\x8b\xef\xbb\xbf\xe2\x80\xa8"
-                              "end"))},
+                  {Status("HTTP/1.1 500 Bad\x01\x1b[2J\xe2\x80\xae gnol\xe2\x81\xa6 \xff "
+                          "\xe2\x80\x8b\xef\xbb\xbf\xe2\x80\xa8"
+                          "end")},
                   std::nullopt,
                   "HTTP/1.1 500 Bad[2J gnol \xef\xbf\xbd end"},
         ReplyCase{"LongStatusLineCut",
-                  {Raw(Status("HTTP/1.1 404 " + std::string(300, 'y')))},
+                  {Status("HTTP/1.1 404 " + std::string(300, 'y'))},
                   std::nullopt,
                   "HTTP/1.1 404 " + std::string(200 - 13, 'y') + "…"}),
     [](const testing::TestParamInfo<ReplyCase>& info) { return info.param.name; });
