@@ -180,17 +180,17 @@ INSTANTIATE_TEST_SUITE_P(
                   std::nullopt,
                   "HTTP/1.1 200 OK"},
         ReplyCase{"LocationInATrailer",
-                  {Raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
-                       "2\r\nok\r\n0\r\nLocation: /elsewhere\r\n\r\n")},
+                  {RawHttpServer::AsIs("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                       "2\r\nok\r\n0\r\nLocation: /elsewhere\r\n\r\n")},
                   std::nullopt,
                   "HTTP/1.1 200 OK"},
-        ReplyCase{
-            "InterimReplyThenTheReply",
-            {Raw("HTTP/1.1 103 Early Hints\r\nLink: </s.css>\r\n\r\n" + Status("HTTP/1.1 200 OK"))},
-            "body"},
+        ReplyCase{"InterimReplyThenTheReply",
+                  {RawHttpServer::AsIs("HTTP/1.1 103 Early Hints\r\nLink: </s.css>\r\n\r\n" +
+                                       Status("HTTP/1.1 200 OK").bytes)},
+                  "body"},
         ReplyCase{"SwitchingProtocolsNobodyAskedFor",
-                  {Raw("HTTP/1.1 101 Switching Protocols\r\nUpgrade: x\r\n\r\n" +
-                       Status("HTTP/1.1 200 OK"))},
+                  {RawHttpServer::AsIs("HTTP/1.1 101 Switching Protocols\r\nUpgrade: x\r\n\r\n" +
+                                       Status("HTTP/1.1 200 OK").bytes)},
                   std::nullopt,
                   "HTTP/1.1 101 Switching Protocols"},
         ReplyCase{"StatusLineTooLong",
@@ -220,8 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
                   std::nullopt,
                   "Connection Closed Gracefully."},
         ReplyCase{"ChunkedInCapitalsCutOff",
-                  {Raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: Chunked\r\n\r\n"
-                       "10\r\nonly part")},
+                  {RawHttpServer::AsIs("HTTP/1.1 200 OK\r\nTransfer-Encoding: Chunked\r\n\r\n"
+                                       "10\r\nonly part")},
                   std::nullopt,
                   "Connection Closed Gracefully."},
         ReplyCase{"NeverAnswers",
