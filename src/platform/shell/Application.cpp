@@ -8,10 +8,12 @@
 #include <QSettings>
 #include <QWebEngineProfile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -87,7 +89,8 @@ void NameRuntimeFolder() {
     qputenv("XDG_RUNTIME_DIR", path);
 }
 
-// The room the engine's first pages take in /dev/shm, with some to spare.
+// The room the engine's pages take in /dev/shm as they are drawn, with some
+// to spare.
 constexpr off_t kSharedMemoryRoom = off_t(4) << 20;
 
 // Whether the web engine starts without its sandbox: Chromium refuses to
@@ -139,6 +142,12 @@ bool WebEngineCanStart() {
         return room;
     }();
     return can;
+}
+
+bool SharedMemoryLow() {
+    struct statvfs shm = {};
+    return ::statvfs("/dev/shm", &shm) != 0 || (shm.f_flag & ST_RDONLY) != 0 ||
+           shm.f_bavail < fsblkcnt_t(kSharedMemoryRoom) / std::max<unsigned long>(shm.f_frsize, 1);
 }
 
 void StartWebEngine() {
