@@ -244,6 +244,43 @@ private slots:
         QCOMPARE(boxes.shown, QStringList());
     }
 
+    // The main pane's render process ends with /dev/shm full: in place of
+    // our page saying the page stopped (which would not show either), the
+    // text pane says why, until a page asked for with room shows.
+    void aRenderProcessEndingForWantOfMemoryLeavesThePageSayingWhy() {
+        if (!Have("full"))
+            QSKIP("needs a /dev/shm of its own: run as root through in-own-mounts.sh");
+        QVERIFY(QFile::remove(kFill));
+        RawHttpServer pages;
+        pages.SetDefaultReply(RawHttpServer::Ok("<title>rates</title><p>rates</p>"));
+        ErrorBoxes boxes;
+        const std::unique_ptr<platform::MainBrowserPane> pane(
+            platform::ProgramPanes().main(nullptr));
+        QStringList told;
+        pane->SetShownTold([&](const QString& title) { told << title; });
+        pane->Widget()->resize(400, 300);
+        pane->Widget()->show();
+        QTRY_VERIFY_WITH_TIMEOUT(RealPane<platform::MainPane>(pane.get()), kLoadTimeoutMs);
+        auto* page = RealPane<platform::MainPane>(pane.get());
+        const QString address = QString::fromStdString(pages.Url("/"));
+        pane->Navigate(address);
+        QTRY_COMPARE_WITH_TIMEOUT(told, QStringList{"rates"}, kLoadTimeoutMs);
+
+        QVERIFY(Fill(kFill));
+        QVERIFY(KillRenderProcess(*page));
+        platform::NoEnginePane* text = StandIn(pane.get());
+        QVERIFY(text && !page->isVisible());
+        QCOMPARE(text->toPlainText(), platform::NoEnginePane::kStarvedNotice);
+        QCOMPARE(told, (QStringList{"rates", platform::NoEnginePane::kStarvedNotice}));
+
+        QVERIFY(QFile::remove(kFill));
+        pane->Navigate(address);
+        QVERIFY(!StandIn(pane.get()) && page->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(told.size(), 3, kLoadTimeoutMs);
+        QCOMPARE(told.last(), QStringLiteral("rates"));
+        QCOMPARE(boxes.shown, QStringList());
+    }
+
     // The result pane's render process ends: with /dev/shm full that is the
     // engine starved, and the result stands in text, with no box; with room
     // a fresh document shows it again, as for any other end.
