@@ -11,6 +11,8 @@
 #   shm-read-only    a read-only /dev/shm, QUORVANE_SHARED_MEMORY=read-only
 #   shm-full         a 1 MiB /dev/shm with no room left,
 #                    QUORVANE_SHARED_MEMORY=full
+#   shm-full-large   the same at 8 MiB: once the test frees it, more room
+#                    than the program asks for before a document
 #   own-network      a network namespace of its own too, with only its
 #                    loopback, QUORVANE_OWN_NETWORK=1 (its firewall rules
 #                    are the test's)
@@ -48,8 +50,10 @@ if [ -n "${QUORVANE_IN_OWN_MOUNTS:-}" ]; then
             mount -t tmpfs -o ro,size=1m quorvane-shm /dev/shm &&
                 export QUORVANE_SHARED_MEMORY=read-only
             ;;
-        shm-full)
-            mount -t tmpfs -o size=1m quorvane-shm /dev/shm &&
+        shm-full | shm-full-large)
+            size=1m
+            [ "$mode" = shm-full-large ] && size=8m
+            mount -t tmpfs -o "size=$size" quorvane-shm /dev/shm &&
                 { dd if=/dev/zero of=/dev/shm/fill bs=64k 2>/dev/null; true; } &&
                 export QUORVANE_SHARED_MEMORY=full
             ;;

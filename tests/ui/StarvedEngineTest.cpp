@@ -3,18 +3,20 @@
 // read-only the engine cannot start, and the program runs on without it;
 // with /dev/shm full at start the engine is not started either; once it
 // runs, a /dev/shm that fills leaves it showing no document, and the user is
-// told.
+// told: the program's panes then stand in text until there is room again.
 #include "Startup.h"
 #include "Unit1.h"
 #include "platform/browser/MainPane.h"
 #include "platform/browser/NoEnginePane.h"
 #include "platform/browser/PaneFactory.h"
+#include "platform/browser/ResultPane.h"
 #include "platform/browser/WebEngine.h"
 #include "platform/http/CurlHttpClient.h"
 #include "support/ErrorBoxes.h"
 #include "support/PaneScript.h"
 #include "support/QtTestMain.h"
 #include "support/RawHttpServer.h"
+#include "support/RealPane.h"
 #include "support/TestData.h"
 
 #include <QFile>
@@ -48,6 +50,20 @@ bool Fill(const QString& path) {
     while (file.write(block) == block.size() && file.flush()) {
     }
     return file.error() != QFileDevice::NoError;
+}
+
+// The text pane that stands in for a program's pane; null when none does now.
+platform::NoEnginePane* StandIn(platform::BrowserPane* pane) {
+    auto* text = pane->Widget()->findChild<platform::NoEnginePane*>();
+    return text && text->isVisible() ? text : nullptr;
+}
+
+// What the converter's reply comes to, as text.
+const QStringList kResult = {QStringLiteral("100.00 CNY"), QStringLiteral("445.137 RUB")};
+
+bool HoldsResult(const QString& text) {
+    return std::all_of(kResult.begin(), kResult.end(),
+                       [&](const QString& part) { return text.contains(part); });
 }
 
 }  // namespace
@@ -166,6 +182,146 @@ private slots:
         QCOMPARE(shown, false);
         QCOMPARE(error, -12);  // net::ERR_INSUFFICIENT_RESOURCES
         QCOMPARE(boxes.shown, (QStringList{told, told}));
+    }
+
+    // Started with room, the program as /dev/shm fills: the day's quotation
+    // and a conversion each stand in text that says why, the result in it,
+    // until there is room again.
+    void aSharedMemoryThatFillsGivesTextPanesUntilThereIsRoom() {
+        if (!Have("full"))
+            QSKIP("needs a /dev/shm of its own: run as root through in-own-mounts.sh");
+        QVERIFY(QFile::remove(kFill));
+        RawHttpServer pages;
+        pages.Route("/AD.HTML", RawHttpServer::Ok("<title>ad</title><p>ad</p>"));
+        pages.SetDefaultReply(RawHttpServer::Ok("<title>rates</title><p>rates</p>"));
+        RawHttpServer converter;
+        converter.SetDefaultReply(RawHttpServer::Ok(ReadTestData("converter-page.html")));
+        forex::Settings settings = SettingsFor(converter);
+        settings.MakerWebHost = pages.HostAndPort();
+        settings.QuotationHost = pages.HostAndPort();
+        ErrorBoxes boxes;
+        Startup run(settings, platform::ProgramPanes(),
+                    std::make_unique<platform::CurlHttpClient>());
+        Tformmain& w = *run.MainWindow();
+        w.ShowCentred();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_VERIFY_WITH_TIMEOUT(RealPane<platform::MainPane>(w.WebBrowser1), kLoadTimeoutMs);
+        auto* page = RealPane<platform::MainPane>(w.WebBrowser1);
+        QTRY_COMPARE_WITH_TIMEOUT(page->title(), QStringLiteral("ad"), kLoadTimeoutMs);
+        w.SpeedButton3Click();
+        auto* result = RealPane<platform::ResultPane>(w.WebBrowser2);
+        QVERIFY(result);
+        QSignalSpy written(result, &platform::ResultPane::bodyWritten);
+        QTest::mouseClick(w.Button2, Qt::LeftButton);
+        QVERIFY(written.wait(kLoadTimeoutMs));
+
+        QVERIFY(Fill(kFill));
+        QTest::mouseClick(w.Button2, Qt::LeftButton);
+        platform::NoEnginePane* resultText = StandIn(w.WebBrowser2);
+        QVERIFY(resultText && !result->isVisible());
+        const QString text = resultText->toPlainText();
+        QVERIFY2(text.startsWith(platform::NoEnginePane::kStarvedNotice) && HoldsResult(text),
+                 qPrintable(text));
+        w.SpeedButton1Click();
+        platform::NoEnginePane* pageText = StandIn(w.WebBrowser1);
+        QVERIFY(pageText && !page->isVisible());
+        QCOMPARE(pageText->toPlainText(), platform::NoEnginePane::kStarvedNotice);
+        QCOMPARE(boxes.shown, QStringList());
+
+        // Room again: the next page and the next result show in the web
+        // panes.
+        QVERIFY(QFile::remove(kFill));
+        w.SpeedButton1Click();
+        QVERIFY(!StandIn(w.WebBrowser1) && page->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(page->title(), QStringLiteral("rates"), kLoadTimeoutMs);
+        w.SpeedButton3Click();
+        written.clear();
+        QTest::mouseClick(w.Button2, Qt::LeftButton);
+        QVERIFY(!StandIn(w.WebBrowser2) && result->isVisible());
+        QVERIFY(written.wait(kLoadTimeoutMs));
+        const QString shown = Evaluate(*result, "document.body.innerText");
+        QVERIFY2(HoldsResult(shown), qPrintable(shown));
+        QCOMPARE(boxes.shown, QStringList());
+    }
+
+    // The main pane's render process ends with /dev/shm full: in place of
+    // our page saying the page stopped (which would not show either), the
+    // text pane says why, until a page asked for with room shows.
+    void aRenderProcessEndingForWantOfMemoryLeavesThePageSayingWhy() {
+        if (!Have("full"))
+            QSKIP("needs a /dev/shm of its own: run as root through in-own-mounts.sh");
+        QVERIFY(QFile::remove(kFill));
+        RawHttpServer pages;
+        pages.SetDefaultReply(RawHttpServer::Ok("<title>rates</title><p>rates</p>"));
+        ErrorBoxes boxes;
+        const std::unique_ptr<platform::MainBrowserPane> pane(
+            platform::ProgramPanes().main(nullptr));
+        QStringList told;
+        pane->SetShownTold([&](const QString& title) { told << title; });
+        pane->Widget()->resize(400, 300);
+        pane->Widget()->show();
+        QTRY_VERIFY_WITH_TIMEOUT(RealPane<platform::MainPane>(pane.get()), kLoadTimeoutMs);
+        auto* page = RealPane<platform::MainPane>(pane.get());
+        const QString address = QString::fromStdString(pages.Url("/"));
+        pane->Navigate(address);
+        QTRY_COMPARE_WITH_TIMEOUT(told, QStringList{"rates"}, kLoadTimeoutMs);
+
+        QVERIFY(Fill(kFill));
+        QVERIFY(KillRenderProcess(*page));
+        platform::NoEnginePane* text = StandIn(pane.get());
+        QVERIFY(text && !page->isVisible());
+        QCOMPARE(text->toPlainText(), platform::NoEnginePane::kStarvedNotice);
+        QCOMPARE(told, (QStringList{"rates", platform::NoEnginePane::kStarvedNotice}));
+
+        QVERIFY(QFile::remove(kFill));
+        pane->Navigate(address);
+        QVERIFY(!StandIn(pane.get()) && page->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(told.size(), 3, kLoadTimeoutMs);
+        QCOMPARE(told.last(), QStringLiteral("rates"));
+        QCOMPARE(boxes.shown, QStringList());
+    }
+
+    // The result pane's render process ends: with /dev/shm full that is the
+    // engine starved, and the result stands in text, with no box; with room
+    // a fresh document shows it again, as for any other end.
+    void aRenderProcessEndingForWantOfMemoryGivesTheResultAsText_data() {
+        QTest::addColumn<bool>("full");
+        QTest::newRow("/dev/shm full") << true;
+        QTest::newRow("/dev/shm with room") << false;
+    }
+    void aRenderProcessEndingForWantOfMemoryGivesTheResultAsText() {
+        if (!Have("full"))
+            QSKIP("needs a /dev/shm of its own: run as root through in-own-mounts.sh");
+        QFETCH(bool, full);
+        QFile::remove(kFill);
+        ErrorBoxes boxes;
+        const std::unique_ptr<platform::ResultBrowserPane> pane(
+            platform::ProgramPanes().result(nullptr));
+        pane->Navigate("about:blank");
+        pane->Widget()->resize(400, 300);
+        pane->Widget()->show();
+        auto* result = RealPane<platform::ResultPane>(pane.get());
+        QVERIFY(result);
+        QSignalSpy written(result, &platform::ResultPane::bodyWritten);
+        const QString fragment = QString::fromStdString(ReadTestData("converter-fragment.html"));
+        pane->SetBodyHtml(fragment);
+        QVERIFY(written.wait(kLoadTimeoutMs));
+
+        if (full) QVERIFY(Fill(kFill));
+        written.clear();
+        QVERIFY(KillRenderProcess(*result));
+        if (full) {
+            platform::NoEnginePane* text = StandIn(pane.get());
+            QVERIFY(text && !result->isVisible());
+            QVERIFY2(HoldsResult(text->toPlainText()), qPrintable(text->toPlainText()));
+            QVERIFY(QFile::remove(kFill));
+            pane->SetBodyHtml(fragment);  // the next conversion
+        }
+        QVERIFY(written.wait(kLoadTimeoutMs));
+        QVERIFY(!StandIn(pane.get()) && result->isVisible());
+        const QString shown = Evaluate(*result, "document.body.innerText");
+        QVERIFY2(HoldsResult(shown), qPrintable(shown));
+        QCOMPARE(boxes.shown, QStringList());
     }
 };
 

@@ -1,6 +1,9 @@
 #include "platform/browser/DeferredPane.h"
 
 #include "platform/browser/Addresses.h"
+#include "platform/browser/NoEnginePane.h"
+#include "platform/browser/WebEngine.h"
+#include "platform/browser/WebEnginePane.h"
 
 #include <QApplication>
 #include <QPaintEvent>
@@ -56,9 +59,39 @@ DeferredPane::DeferredPane(QWidget* parent, Maker make, MakeWhen when)
 }
 
 void DeferredPane::Navigate(const QString& address) {
-    if (pane_) return pane_->Navigate(address);
-    CheckedAddress(address);
-    navigations_ << address;
+    if (!pane_) {
+        CheckedAddress(address);
+        navigations_ << address;
+        return;
+    }
+    missed_.clear();  // this one comes after
+    if (!StandsIn()) return pane_->Navigate(address);
+    standIn_->Navigate(address);
+    missed_ = address;
+}
+
+bool DeferredPane::StandsIn() {
+    if (web_) SetStandingIn(SharedMemoryLow());
+    return standingIn_;
+}
+
+void DeferredPane::SetStandingIn(bool standIn) {
+    if (standIn == standingIn_) return;
+    standingIn_ = standIn;
+    if (!standIn_) {
+        standIn_ = new NoEnginePane(this, NoEnginePane::kStarvedNotice);
+        Place(standIn_);
+        StandInMade(*standIn_);
+    }
+    QWidget* const shown = standIn ? static_cast<QWidget*>(standIn_) : web_;
+    QWidget* const gone = standIn ? static_cast<QWidget*>(web_) : standIn_;
+    const bool focused = gone->isAncestorOf(QApplication::focusWidget()) || gone->hasFocus();
+    gone->hide();
+    shown->show();
+    setFocusProxy(shown);
+    if (focused) shown->setFocus();
+    // Back, the web pane goes where it was last sent.
+    if (!standIn && !missed_.isEmpty()) pane_->Navigate(std::exchange(missed_, {}));
 }
 
 void DeferredPane::showEvent(QShowEvent* event) {
@@ -80,11 +113,24 @@ void DeferredPane::paintEvent(QPaintEvent* event) {
 void DeferredPane::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (pane_) pane_->Widget()->setGeometry(rect());
+    if (standIn_) standIn_->setGeometry(rect());
 }
 
 void DeferredPane::MakePane() {
     pane_ = make_(this);
-    QWidget* widget = pane_->Widget();
+    Place(pane_->Widget());
+    if ((web_ = dynamic_cast<WebEnginePane*>(pane_)))
+        QObject::connect(web_, &WebEnginePane::starved, this, [this] {
+            if (standingIn_) return;
+            SetStandingIn(true);
+            AskStandIn(*standIn_);
+        });
+    // What was asked before, in the order it was asked.
+    for (const QString& address : std::exchange(navigations_, {})) DeferredPane::Navigate(address);
+    Made();
+}
+
+void DeferredPane::Place(QWidget* widget) {
     widget->setGeometry(rect());
     // A screen reader names the pane as it named its place.
     widget->setAccessibleName(accessibleName());
@@ -93,9 +139,6 @@ void DeferredPane::MakePane() {
     setFocusProxy(widget);
     widget->show();
     new FocusRing(widget);
-    // What was asked before, in the order it was asked.
-    for (const QString& address : std::exchange(navigations_, {})) pane_->Navigate(address);
-    Made();
 }
 
 DeferredMainPane::DeferredMainPane(QWidget* parent, std::function<MainBrowserPane*(QWidget*)> make)
@@ -110,13 +153,21 @@ void DeferredMainPane::SetToolRules(ToolRules rules) {
 }
 
 void DeferredMainPane::SetShownTold(std::function<void(const QString& title)> told) {
-    if (main_) return main_->SetShownTold(std::move(told));
     shownTold_ = std::move(told);
+    if (main_) main_->SetShownTold(shownTold_);
+    if (StandIn()) StandIn()->SetShownTold(shownTold_);
 }
 
 void DeferredMainPane::Made() {
     if (rules_) main_->SetToolRules(*std::exchange(rules_, std::nullopt));
-    if (shownTold_) main_->SetShownTold(std::exchange(shownTold_, nullptr));
+    if (shownTold_) main_->SetShownTold(shownTold_);
+}
+
+void DeferredMainPane::StandInMade(NoEnginePane& standIn) { standIn.SetShownTold(shownTold_); }
+
+void DeferredMainPane::AskStandIn(NoEnginePane&) {
+    // What it says is all it shows.
+    if (shownTold_) shownTold_(NoEnginePane::kStarvedNotice);
 }
 
 DeferredResultPane::DeferredResultPane(QWidget* parent,
@@ -127,12 +178,23 @@ DeferredResultPane::DeferredResultPane(QWidget* parent,
           MakeWhen::Shown) {}
 
 void DeferredResultPane::SetBodyHtml(const QString& markup) {
-    if (result_) return result_->SetBodyHtml(markup);
-    body_ = markup;  // only the last write would show anyway
+    if (!result_) {
+        body_ = markup;  // only the last write would show anyway
+        return;
+    }
+    lastBody_ = markup;
+    if (StandsIn())
+        StandIn()->SetBodyHtml(markup);
+    else
+        result_->SetBodyHtml(markup);
 }
 
 void DeferredResultPane::Made() {
-    if (body_) result_->SetBodyHtml(*std::exchange(body_, std::nullopt));
+    if (body_) SetBodyHtml(*std::exchange(body_, std::nullopt));
+}
+
+void DeferredResultPane::AskStandIn(NoEnginePane& standIn) {
+    if (lastBody_) standIn.SetBodyHtml(*lastBody_);
 }
 
 }  // namespace platform

@@ -2,7 +2,10 @@
 // the window first shows it on screen; until then what is asked of it is kept
 // for it. Why: the result pane's page and render process cost nothing until
 // the converter is opened, and the main window is on screen before the web
-// engine starts.
+// engine starts. Once a web pane, it has a text pane stand in for it while
+// the engine has not the memory for a document: looked at before each act
+// that needs one, and when the web pane finds it so; the next act with room
+// goes to the web pane again.
 #pragma once
 
 #include "platform/browser/BrowserPane.h"
@@ -14,6 +17,9 @@
 #include <optional>
 
 namespace platform {
+
+class NoEnginePane;
+class WebEnginePane;
 
 class DeferredPane : public QWidget, public virtual BrowserPane {
 public:
@@ -39,22 +45,42 @@ protected:
     // navigations asked before.
     virtual void Made() = 0;
 
+    // Whether the text pane stands in now for the web pane: /dev/shm has no
+    // room for a document. Asked before each act that needs one; the pane
+    // that shows changes with the answer.
+    bool StandsIn();
+    // The text pane, once made; null before.
+    NoEnginePane* StandIn() const { return standIn_; }
+    // The text pane was made: what the kind sets on its pane goes to it too.
+    virtual void StandInMade(NoEnginePane& standIn) = 0;
+    // The web pane could not show what it was last asked: the text pane, now
+    // in its place, is asked it.
+    virtual void AskStandIn(NoEnginePane& standIn) = 0;
+
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void MakePane();
+    // Puts the widget in the pane's place: its size, name, tab stop and focus
+    // frame.
+    void Place(QWidget* widget);
+    void SetStandingIn(bool standIn);
 
     Maker make_;
     MakeWhen when_;
     bool makePosted_ = false;
     BrowserPane* pane_ = nullptr;
     QStringList navigations_;
+    WebEnginePane* web_ = nullptr;  // pane_, when it is one
+    NoEnginePane* standIn_ = nullptr;
+    bool standingIn_ = false;
+    QString missed_;  // the last navigation the web pane missed while stood in for
 };
 
 // The main pane, made once the window is first on screen; the tool rules
-// set before wait for it.
+// set before wait for it. The text pane in its place says why no page shows.
 class DeferredMainPane final : public DeferredPane, public MainBrowserPane {
 public:
     DeferredMainPane(QWidget* parent, std::function<MainBrowserPane*(QWidget*)> make);
@@ -63,6 +89,8 @@ public:
 
 private:
     void Made() override;
+    void StandInMade(NoEnginePane& standIn) override;
+    void AskStandIn(NoEnginePane& standIn) override;
 
     MainBrowserPane* main_ = nullptr;
     std::optional<ToolRules> rules_;
@@ -70,7 +98,7 @@ private:
 };
 
 // The result pane, made when first shown; only the last body written before
-// waits for it.
+// waits for it. The text pane in its place shows the result as text.
 class DeferredResultPane final : public DeferredPane, public ResultBrowserPane {
 public:
     DeferredResultPane(QWidget* parent, std::function<ResultBrowserPane*(QWidget*)> make);
@@ -78,9 +106,12 @@ public:
 
 private:
     void Made() override;
+    void StandInMade(NoEnginePane&) override {}
+    void AskStandIn(NoEnginePane& standIn) override;
 
     ResultBrowserPane* result_ = nullptr;
-    std::optional<QString> body_;
+    std::optional<QString> body_;      // written before the pane was made
+    std::optional<QString> lastBody_;  // the last written
 };
 
 }  // namespace platform

@@ -138,7 +138,9 @@ void MainPane::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
         tellShown();  // the server's own page for its error
 }
 
-void MainPane::OnRenderProcessEnded() {
+void MainPane::OnRenderProcessEnded(bool starved) {
+    // Our page would not show either; what stands in for the pane says why.
+    if (starved) return;
     if (RenderEndedTooOften()) {
         // No loop of new documents: the pane waits for the user's next step,
         // and the user hears why it stays empty.

@@ -47,7 +47,7 @@ protected:
 
 private:
     void OnLoadingChanged(const QWebEngineLoadingInfo& info) override;
-    void OnRenderProcessEnded() override;
+    void OnRenderProcessEnded(bool starved) override;
     QString StarvedText() const override;
     // The address as it was asked for, not as Chromium spells it.
     QString NameOf(const QUrl& url) const;

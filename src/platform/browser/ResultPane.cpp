@@ -177,8 +177,14 @@ void ResultPane::WriteLastBody() {
     WriteBody(*lastBody_, done);
 }
 
-void ResultPane::OnRenderProcessEnded() {
+void ResultPane::OnRenderProcessEnded(bool starved) {
     documentReady_ = false;
+    if (starved) {
+        // A fresh document would end as this one did: the next write makes one.
+        gaveUp_ = true;
+        bodyHeld_ = false;
+        return;
+    }
     if (RenderEndedTooOften()) {
         // No loop of new documents: the pane waits for the next write, and
         // the user hears why it stays empty.

@@ -35,7 +35,7 @@ signals:
 
 private:
     void OnLoadingChanged(const QWebEngineLoadingInfo& info) override;
-    void OnRenderProcessEnded() override;
+    void OnRenderProcessEnded(bool starved) override;
     QString StarvedText() const override;
     // Whether the document shown is one of the program's own, not a page a
     // followed link brought.
@@ -54,7 +54,7 @@ private:
     bool documentReady_ = false;
     std::optional<QString> lastBody_;  // the body the document should hold
     bool bodyHeld_ = false;            // lastBody_ waits for a document
-    bool gaveUp_ = false;              // the render process ended too often: wait for a write
+    bool gaveUp_ = false;  // the render process ended too often, or starved: wait for a write
     // Gone before the page is: an answer the page gives as it goes finds no
     // pane to reach.
     const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);

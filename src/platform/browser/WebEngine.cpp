@@ -5,8 +5,10 @@
 #include <QLoggingCategory>
 #include <QWebEngineProfile>
 
+#include <algorithm>
 #include <cstdlib>
 
+#include <sys/statvfs.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -20,7 +22,8 @@ constexpr char kLinuxAccessibility[] = "QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY";
 // QT_LOGGING_RULES still wins over this rule.
 constexpr char kQuietWhileEngineStarts[] = "qt.webenginecontext.info=false";
 
-// The room the engine's first pages take in /dev/shm, with some to spare.
+// The room the engine's pages take in /dev/shm as they are drawn, with some
+// to spare.
 constexpr off_t kSharedMemoryRoom = off_t(4) << 20;
 
 }  // namespace
@@ -40,6 +43,12 @@ bool WebEngineCanStart() {
         return room;
     }();
     return can;
+}
+
+bool SharedMemoryLow() {
+    struct statvfs shm = {};
+    return ::statvfs("/dev/shm", &shm) != 0 || (shm.f_flag & ST_RDONLY) != 0 ||
+           shm.f_bavail < fsblkcnt_t(kSharedMemoryRoom) / std::max<unsigned long>(shm.f_frsize, 1);
 }
 
 void StartWebEngine() {

@@ -9,6 +9,12 @@ namespace platform {
 // Without it the program runs on, its panes saying why they show no page.
 bool WebEngineCanStart();
 
+// Whether /dev/shm has less room now than the engine's documents take (or
+// cannot be written): a document asked for then fails, or its render process
+// ends as it draws. Asked before each document the program asks for, and
+// when a render process ends.
+bool SharedMemoryLow();
+
 // Starts the web engine, with its sandbox switch in the environment only
 // while it starts; every pane calls this before it makes its page.
 void StartWebEngine();

@@ -27,7 +27,13 @@ WebEnginePane::WebEnginePane(QWidget* parent,
         NoteStarvation(info);
         OnLoadingChanged(info);
     });
-    connect(p, &QWebEnginePage::renderProcessTerminated, this, [this] { OnRenderProcessEnded(); });
+    connect(p, &QWebEnginePage::renderProcessTerminated, this, [this] {
+        // Its shared memory is freed by now; what is left tells whether it
+        // ended for want of it.
+        const bool low = SharedMemoryLow();
+        OnRenderProcessEnded(low);
+        if (low) emit starved();
+    });
 }
 
 WebEnginePane::~WebEnginePane() {
@@ -63,9 +69,9 @@ void WebEnginePane::NoteStarvation(const QWebEngineLoadingInfo& info) {
         toldStarved_ = false;
     } else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
                info.errorCode() == kInsufficientResources &&
-               info.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain &&
-               !std::exchange(toldStarved_, true)) {
-        TellUser(StarvedText());
+               info.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain) {
+        if (!std::exchange(toldStarved_, true)) TellUser(StarvedText());
+        emit starved();
     }
 }
 

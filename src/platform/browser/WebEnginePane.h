@@ -1,6 +1,7 @@
 // What the program's two browser panes share over a QWebEngineView: the web
 // engine's start, the address check of Navigate, the count of render-process
-// ends, the starved engine told once. What a page may ask is answered by the pane's page.
+// ends, the starved engine told once and signalled each time. What a page may
+// ask is answered by the pane's page.
 #pragma once
 
 #include "platform/browser/BrowserPane.h"
@@ -37,13 +38,20 @@ public:
     // The context menu for the point last right-clicked; the caller owns it.
     virtual QMenu* MakeContextMenu() = 0;
 
+signals:
+    // The engine had not the memory for a document: a load failed for want
+    // of it, or a render process ended while /dev/shm had no room.
+    void starved();
+
 protected:
     // Starts the web engine, then takes `page` (made by the pane's own kind)
     // as the pane's page and applies what both panes set.
     WebEnginePane(QWidget* parent, const std::function<QWebEnginePage*(WebEnginePane*)>& makePage);
 
     virtual void OnLoadingChanged(const QWebEngineLoadingInfo& info) = 0;
-    virtual void OnRenderProcessEnded() = 0;
+    // `starved`: it ended while /dev/shm had no room, and another document
+    // would fare no better; the pane waits for the user's next step.
+    virtual void OnRenderProcessEnded(bool starved) = 0;
     // What the user is told, once until a document shows again, when the
     // engine has not the memory to show any document.
     virtual QString StarvedText() const = 0;
