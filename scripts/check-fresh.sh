@@ -210,8 +210,9 @@ else
     say "   format: kept"
 fi
 # What the package check said of the software centre's words, the two
-# builds and lintian's findings, and any of the commands' own failures.
-said="$(grep -- ': found$\|: not found$\|^the same: \|^the two packages differ\|dpkg-buildpackage failed\|^[EW]: \|^quorvane: \|^skipped: ' \
+# builds, lintian's findings and the autopkgtest's sandbox, and any of the
+# commands' own failures.
+said="$(grep -- ': found$\|: not found$\|^the same: \|^the two packages differ\|dpkg-buildpackage failed\|^[EW]: \|^quorvane: \|^skipped: \|^the sandbox is on: \|^FAIL: \|^the autopkgtest failed' \
     "$logs/4-test.log" || true)"
 say "   the package check and the commands said:"
 sed 's/^/     | /' <<<"${said:-(nothing)}" | tee -a "$logs/summary.txt" >&2
