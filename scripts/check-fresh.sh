@@ -15,8 +15,9 @@
 #      the program must still be running after QUORVANE_FRESH_RUN_SECONDS
 #      (30 by default), and what it printed is shown;
 #   4. runs "bash scripts/test.sh".
-# The system's / is a mount point of its own, so the tests that make a mount
-# namespace can. Uncommitted changes are not in the clone. The logs stay in
+# The system's / is a mount point and the root of a mount namespace of its
+# own, so the tests that make a mount namespace can, and so can the web
+# engine's sandbox, which makes user namespaces. Uncommitted changes are not in the clone. The logs stay in
 # QUORVANE_FRESH_DIR/RELEASE/logs/TIME/; exits non-zero when a step fails.
 source "$(dirname "$0")/common.sh"
 
@@ -59,7 +60,10 @@ say "$(. "$target/etc/os-release" && echo "$PRETTY_NAME"), bare: $(chroot "$targ
 # in_system [--net-loopback] COMMAND...: runs COMMAND as root's login would
 # in the system, in a mount namespace of its own where / is a mount point and
 # /proc, /sys, /dev and an empty /dev/shm are there; with --net-loopback, on
-# a network of its own that has only the loopback interface.
+# a network of its own that has only the loopback interface. The system is
+# made the namespace's root (pivot_root), not a chroot in it: the kernel lets
+# no process in a chroot make a user namespace, and the web engine's sandbox
+# makes one for each page process.
 in_system() {
     local net=()
     if [ "$1" = --net-loopback ]; then
@@ -76,9 +80,12 @@ in_system() {
         mount --rbind /sys "$target/sys"
         mount --rbind /dev "$target/dev"
         mount -t tmpfs -o mode=1777 shm "$target/dev/shm"
-        exec chroot "$target" env -i HOME=/root USER=root LOGNAME=root SHELL=/bin/bash TERM=dumb \
+        mkdir -p "$target/run/outside"
+        cd "$target"
+        pivot_root . run/outside
+        exec chroot . env -i HOME=/root USER=root LOGNAME=root SHELL=/bin/bash TERM=dumb \
             LANG=C.UTF-8 PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-            sh -c "cd /root/quorvane && exec \"\$@\"" sh "$@"
+            sh -c "umount -l /run/outside && rmdir /run/outside && cd /root/quorvane && exec \"\$@\"" sh "$@"
     ' sh "$target" "${net[*]}" "$@"
 }
 
@@ -203,8 +210,9 @@ else
     say "   format: kept"
 fi
 # What the package check said of the software centre's words, the two
-# builds and lintian's findings, and any of the commands' own failures.
-said="$(grep -- ': found$\|: not found$\|^the same: \|^the two packages differ\|dpkg-buildpackage failed\|^[EW]: \|^quorvane: \|^skipped: ' \
+# builds, lintian's findings and the autopkgtest's sandbox, and any of the
+# commands' own failures.
+said="$(grep -- ': found$\|: not found$\|^the same: \|^the two packages differ\|dpkg-buildpackage failed\|^[EW]: \|^quorvane: \|^skipped: \|^the sandbox is on: \|^FAIL: \|^the autopkgtest failed' \
     "$logs/4-test.log" || true)"
 say "   the package check and the commands said:"
 sed 's/^/     | /' <<<"${said:-(nothing)}" | tee -a "$logs/summary.txt" >&2

@@ -240,9 +240,17 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(requested, count, kLoadTimeoutMs);
             QCOMPARE(asked, 0);
         } else {
-            for (int i = 0; i < count; ++i)
+            for (int i = 0; i < count; ++i) {
                 QVERIFY2(ClickUntil(*view.pane, {40, 30}, [&] { return asked == i + 1; }),
                          qPrintable(QString("download %1").arg(i)));
+                // The engine restarts a broken-off download a few times before
+                // it gives up. Of two restarted at one moment it may drop one's
+                // request and neither ask again nor end it, which leaves it in
+                // progress (its box up) until the user cancels; a bare view of
+                // the engine does the same. So each ends before the next.
+                if (how == DownloadEnd::BrokenOff)
+                    QTRY_COMPARE_WITH_TIMEOUT(boxes.shown.size(), i + 1, kLoadTimeoutMs);
+            }
         }
         QStringList saved;
         for (int i = 1; i <= count; ++i) saved << QString("rates %1.csv").arg(i);

@@ -8,8 +8,6 @@
 
 #include <QNetworkProxy>
 
-#include <algorithm>
-
 class SignInTest : public QObject {
     Q_OBJECT
 private slots:
@@ -71,10 +69,13 @@ private slots:
         QCOMPARE(asked[0].realm, QString(proxy ? "Gate" : "Rates"));
         const std::string header =
             proxy ? "Proxy-Authorization: Basic dXNlcjpwdw==" : "Authorization: Basic dXNlcjpwdw==";
-        const auto requests = server.Requests();
-        QCOMPARE(std::count_if(requests.begin(), requests.end(),
-                               [&](const std::string& r) { return r.find(header) != r.npos; }),
-                 1);
+        // The target's first request goes without the answer, the one after
+        // the dialog with it. (The engine keeps a proxy's answer for the run
+        // and may send it with the warm-up page's later requests too.)
+        QList<bool> answered;
+        for (const std::string& r : server.Requests())
+            if (r.rfind("GET " + target + " ", 0) == 0) answered << (r.find(header) != r.npos);
+        QCOMPARE(answered, (QList<bool>{false, true}));
         QVERIFY(!Body(pane).contains(QString::fromUtf8("请检查网络连接")));
     }
 };
