@@ -62,14 +62,16 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev qt6-webengine-dev
 # Wayland compositor too, read printed PDFs back with poppler's tools, and
 # bring input as the window system does (Qt's QPA, qt6-base-private-dev; on
 # X11 through the X server's test extension, xdotool); the HTTP client's
-# tests drop a connection's packets with nftables; the full-folder tests make
+# tests drop a connection's packets with nftables in a network namespace whose
+# loopback they bring up with ip (iproute2, which a bare Debian lacks); the
+# full-folder tests make
 # a folder nobody may add to with chattr (e2fsprogs, which a Debian 13 base
 # no longer has). The format check and
 # the package check read the sources of the last commit through git; the
 # Debian source package is built as Debian builds it (build-essential).
 TEST_PACKAGES=(qt6-base-private-dev xdotool libgtest-dev libgmock-dev libbenchmark-dev clang clang-format
                "$(clang_runtime_package)" git build-essential dpkg-dev lintian desktop-file-utils appstream
-               xvfb xauth weston poppler-utils nftables e2fsprogs)
+               xvfb xauth weston poppler-utils nftables iproute2 e2fsprogs)
 
 # configure_and_build PRESET [cmake options...]: the presets in
 # CMakePresets.json name the build folders and their settings.
