@@ -28,8 +28,8 @@ bool CommitDelay::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::InputMethod &&
         !static_cast<QInputMethodEvent*>(event)->commitString().isEmpty()) {
         committedIn_ = watched;  // the text it changes now is the input method's
-        QMetaObject::invokeMethod(
-            this, [this] { committedIn_ = nullptr; }, Qt::QueuedConnection);
+        const auto done = [this] { committedIn_ = nullptr; };
+        QMetaObject::invokeMethod(this, done, Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }
