@@ -237,7 +237,19 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&view.window));
         QVERIFY(Load(*view.pane, QString::fromStdString(server.Url("/page"))));
         if (how == DownloadEnd::Refused) {
-            QTRY_COMPARE_WITH_TIMEOUT(requested, count, kLoadTimeoutMs);
+            // Said when a frame's download does not come: which the server
+            // was never asked for.
+            const auto unasked = [&] {
+                QStringList missing;
+                for (int n = 0; n < count; ++n)
+                    if (server.RequestsFor("/dl?" + std::to_string(n)) == 0)
+                        missing << QString::number(n);
+                return QString("%1 of %2 downloads came; the server was not asked for /dl?%3")
+                    .arg(requested)
+                    .arg(count)
+                    .arg(missing.join(","));
+            };
+            QTRY_VERIFY2_WITH_TIMEOUT(requested == count, qPrintable(unasked()), kLoadTimeoutMs);
             QCOMPARE(asked, 0);
         } else {
             for (int i = 0; i < count; ++i) {
