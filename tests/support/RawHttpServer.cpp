@@ -188,8 +188,23 @@ void RawHttpServer::ServeConnection(int fd) {
         if (reply.held) {
             first = std::min(reply.sentBeforeHold, reply.bytes.size());
             send(0, first);
-            std::unique_lock lock(mutex_);
-            released_.wait(lock, [this] { return heldReleased_ || stopping_; });
+            // Until the release, or until the client lets the connection go.
+            bool let = false;
+            while (!let) {
+                {
+                    std::unique_lock lock(mutex_);
+                    if (released_.wait_for(lock, std::chrono::milliseconds(50),
+                                           [this] { return heldReleased_ || stopping_; }))
+                        break;
+                }
+                pollfd p{fd, POLLIN, 0};
+                let = ::poll(&p, 1, 0) > 0 &&
+                      ::recv(fd, buffer, sizeof buffer, MSG_PEEK | MSG_DONTWAIT) <= 0;
+            }
+            if (let) {
+                ++closedWhileHeld_;
+                break;
+            }
         }
         if (reply.delay.count() > 0) std::this_thread::sleep_for(reply.delay);
         send(first, reply.bytes.size());

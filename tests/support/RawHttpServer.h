@@ -56,6 +56,9 @@ public:
     std::vector<std::uint16_t> ClientPorts() const;
     // How many connections held by a silent reply the client has closed.
     int ClosedWhileSilent() const { return closedWhileSilent_; }
+    // How many connections of a held reply the client has let go before the
+    // release: the end of a download the client refused or dropped.
+    int ClosedWhileHeld() const { return closedWhileHeld_; }
 
     // A 200 reply with a Content-Length body, the connection kept open.
     static Reply Ok(const std::string& body, const std::string& extraHeaders = "");
@@ -82,6 +85,7 @@ private:
     std::atomic<bool> stopping_{false};
     std::atomic<int> connections_{0};
     std::atomic<int> closedWhileSilent_{0};
+    std::atomic<int> closedWhileHeld_{0};
     mutable std::mutex mutex_;
     std::condition_variable released_;
     bool heldReleased_ = false;

@@ -27,11 +27,24 @@ void StartRows(const std::function<void(const char* name, const QString& start)>
          "document.body.appendChild(a);a.click();");
 }
 
+// A download whose first byte comes at once and the rest never: the engine
+// lets its connection go once it has done with the download, refused or
+// dropped with the frame that asked.
+RawHttpServer::Reply HeldDownload() {
+    RawHttpServer::Reply r = RawHttpServer::Closing(
+        "HTTP/1.1 200 OK\r\nContent-Type: text/csv\r\nConnection: close\r\n"
+        "Content-Disposition: attachment; filename=\"rates.csv\"\r\n",
+        std::string(100000, '1'));
+    r.held = true;
+    r.sentBeforeHold = r.bytes.find("\r\n\r\n") + 5;
+    return r;
+}
+
 // Rounds of a page that starts a download and then runs a script, each the
 // program's own navigation in a main pane of its own. The server tells the
 // documents apart: the first of a round starts the download, any after it
 // (the page reloaded) is titled "reloaded". The user saves in a folder of the
-// test's, or cancels.
+// test's, or cancels; a download the user does not save is held.
 struct DownloadingPage {
     DownloadingPage(const QString& start, const std::string& then, bool stillLoading, bool save)
         : first(RawHttpServer::Closing(
@@ -47,7 +60,7 @@ struct DownloadingPage {
         server.Route(
             "/favicon.ico",
             RawHttpServer::Closing("HTTP/1.1 404 Not Found\r\nContent-Type: text/plain\r\n", ""));
-        server.Route("/dl", RawHttpServer::CsvAttachment());
+        server.Route("/dl", save ? RawHttpServer::CsvAttachment() : HeldDownload());
     }
     // Starts a round in the pane; false when the pane did not show.
     bool Round(platform::MainPane& pane) {
@@ -92,10 +105,14 @@ private slots:
     // A page that starts a download and reloads at once, or soon after, leaves
     // the download without its page (the engine has none for it once the frame
     // that asked has gone): the program stays up, no box comes from a page that
-    // has gone or is going, nothing is saved. Each round's pane goes with
-    // whatever its page left under way. A page still loading (a picture that
-    // never comes; a busy machine's late load event) reloads within its own
-    // load, which the engine does not start anew.
+    // has gone or is going, nothing is saved. A page still loading (a picture
+    // that never comes; a busy machine's late load event) reloads within its
+    // own load, which the engine does not start anew. Each round's pane goes
+    // once the engine has let go of every download the server was asked for:
+    // a pane whose profile went while the engine was still setting up a
+    // download brought down a thread of the engine's now and then (Qt
+    // WebEngine 6.4 on a busy machine); the program's panes live as long as
+    // the program.
     void aDownloadOfAGonePageIsRefusedQuietly_data() {
         QTest::addColumn<QString>("start");
         QTest::addColumn<int>("reloadAfterMs");
@@ -139,6 +156,11 @@ private slots:
                 pane.title() == "reloaded" || pane.title() == QString::fromUtf8("无法打开网页"),
                 qPrintable(seen()), kLoadTimeoutMs);
             reloadsShown += pane.title() == "reloaded";
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                run.server.ClosedWhileHeld() == int(run.server.RequestsFor("/dl")),
+                qPrintable(seen() +
+                           QString(", %1 downloads let go").arg(run.server.ClosedWhileHeld())),
+                kLoadTimeoutMs);
         }
         run.CheckNoneFromAGonePage();
         // A refused download leaves the page's reload alone: it shows, but
