@@ -190,7 +190,19 @@ private slots:
             return platform::SaveFileAnswer();
         });
         QVERIFY(OpenStorm(view, covered, server.Url("/page")));
-        QTRY_COMPARE_WITH_TIMEOUT(answered.size(), kStorm, kLoadTimeoutMs);
+        // Said when not every frame's download came: which the server was
+        // asked for.
+        const auto seen = [&] {
+            QStringList files;
+            for (int i = 0; i < kStorm; ++i)
+                if (server.RequestsFor("/file" + std::to_string(i)) > 0)
+                    files << QString::number(i);
+            return QString("%1 of %2 downloads came; the server was asked for /file%3")
+                .arg(answered.size())
+                .arg(kStorm)
+                .arg(files.join(","));
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(answered.size() == kStorm, qPrintable(seen()), kLoadTimeoutMs);
         QCOMPARE(asked, boxes);
         QCOMPARE(answered, QList<QWebEngineDownloadRequest::DownloadState>(
                                kStorm, QWebEngineDownloadRequest::DownloadCancelled));
