@@ -44,13 +44,17 @@ RawHttpServer::Reply RawHttpServer::Ok(const std::string& body, const std::strin
 }
 
 RawHttpServer::Reply RawHttpServer::Closing(const std::string& head, const std::string& body) {
-    return AsIs(head + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+    return AsIs(head + "Connection: close\r\n" + Framed(body));
 }
 
 RawHttpServer::Reply RawHttpServer::KeptOpen(const std::string& head, const std::string& body) {
-    Reply reply = Closing(head, body);
+    Reply reply = AsIs(head + Framed(body));
     reply.close = false;
     return reply;
+}
+
+std::string RawHttpServer::Framed(const std::string& body) {
+    return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
 RawHttpServer::Reply RawHttpServer::CsvAttachment(const std::string& body) {

@@ -64,7 +64,10 @@ public:
     static Reply Ok(const std::string& body, const std::string& extraHeaders = "");
     // The status line and header fields given (each ending its line), a
     // Content-Length for the body and the body; the connection closed after
-    // it, or kept open.
+    // it, or kept open. A closing reply says so (Connection: close), as a
+    // server must: a client that took the connection for a kept one sends
+    // its next request on it, and the close throws that request away (seen
+    // when the server's thread is slow to close, on a busy machine).
     static Reply Closing(const std::string& head, const std::string& body);
     static Reply KeptOpen(const std::string& head, const std::string& body);
     // The bytes as they are, the connection closed after them: a reply cut
@@ -76,6 +79,8 @@ public:
     static Reply Silent() { return {"", false, true, {}}; }
 
 private:
+    // The body's Content-Length, the blank line and the body.
+    static std::string Framed(const std::string& body);
     void Serve();
     void ServeConnection(int fd);
     Reply NextReply(const std::string& request);

@@ -29,10 +29,11 @@ void StartRows(const std::function<void(const char* name, const QString& start)>
 
 // A download whose first byte comes at once and the rest never: the engine
 // lets its connection go once it has done with the download, refused or
-// dropped with the frame that asked.
+// dropped with the frame that asked (the reply says it closes, so the engine
+// keeps no use of its own for the connection).
 RawHttpServer::Reply HeldDownload() {
     RawHttpServer::Reply r = RawHttpServer::Closing(
-        "HTTP/1.1 200 OK\r\nContent-Type: text/csv\r\nConnection: close\r\n"
+        "HTTP/1.1 200 OK\r\nContent-Type: text/csv\r\n"
         "Content-Disposition: attachment; filename=\"rates.csv\"\r\n",
         std::string(100000, '1'));
     r.held = true;
